@@ -1,0 +1,1 @@
+#include "FileF77.h"
