@@ -1,0 +1,163 @@
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "FaceKey.h"
+#include "FluentRecords.h"
+
+class FLUENTReader;
+
+// Writes a volume mesh as a Fluent case file and node fields as a Fluent data
+// file. Statuses: 0 success; kStatusFailed for a failure the run reports with
+// errorText() and exit code 1; kStatusFatalCellType from setCell, which the run
+// reports with kUnexpectedCellTypeMessage and exit code 2.
+class FLUENTWriter {
+public:
+    static constexpr int kStatusFailed = 1;
+    static constexpr int kStatusFatalCellType = 2;
+    // addDataField / writeDataSection: the data file could not be written.
+    static constexpr int kStatusWriteFailed = 3;
+    static constexpr const char* kUnexpectedCellTypeMessage =
+        "FLUENTReader::setCell - unexpected cell type ";
+
+    explicit FLUENTWriter(FLUENTReader* templateReader);
+    ~FLUENTWriter();
+    FLUENTWriter(const FLUENTWriter&) = delete;
+    FLUENTWriter& operator=(const FLUENTWriter&) = delete;
+
+    // Process-wide target byte order of binary numbers (1 big-endian).
+    static std::int32_t targetBigEndian();
+    static void setTargetBigEndian(std::int32_t bigEndian);
+
+    void readTemplateByteOrder();
+    void setFaceWarning(bool on) { faceWarning_ = on; }
+
+    // Nodes and cells; ids given 0-based.
+    int setNodeCount(std::int32_t n);
+    int setNode(std::int32_t i, double x, double y, double z);
+    int setCellCount(std::int32_t n);
+    // 0, or kStatusFatalCellType for a type other than 2, 4, 5, 6.
+    int setCell(std::int32_t i, std::int32_t type, const std::int32_t nodes[8],
+                std::int32_t zoneOffset);
+    void setCellZone(std::int32_t i, std::int32_t zone);
+    // Stable: cells of one zone keep their order.
+    void sortCellsByZone();
+
+    // Zones and faces.
+    int setZoneType(std::int32_t zone, std::int32_t type);
+    void setZoneTypes(const ZoneTypeMap& types);
+    void setPorousJumpFaces(const std::vector<FaceKey>& keys);
+    // Adds shift to the key's ids in place; 0 found, 1 not found.
+    int setFaceZoneId(FaceKey& key, std::int32_t zone, std::int32_t shift);
+    // Derives the unique faces from the cells (once); 0, or kStatusFailed.
+    int buildFaces(bool keyAllInteriorFaces);
+    const std::vector<FluentFaceRecord>& faces();
+    // Index of the face with this key (1-based ids) among the keyed faces; -1.
+    std::int32_t findFace(const FaceKey& key) const;
+
+    // Shadow faces from the periodic node lists (0-based); 0, or 2 on a stop.
+    int computePeriodicityShadowFaces(const std::vector<int>& firstNodes,
+                                      const std::vector<int>& secondNodes);
+
+    // Case file: 0, or kStatusFailed (not created, write error, empty mesh).
+    int writeCase(const std::string& path, bool binary, bool msh);
+
+    // Data file.
+    void setDatTemplate(FLUENTReader* reader) { dataTemplateReader_ = reader; }
+    int beginDat();
+    // 0; 1 for a name that cannot be written (run goes on); kStatusWriteFailed.
+    int addDataField(const std::string& name, bool wallField, const double* nodeValues);
+    int writeDataSection(const std::string& name, std::vector<double> cellValues,
+                         bool wallField);
+    // Finishes and closes the data file, closes the case file; 0 or kStatusFailed.
+    int endDat();
+    int ensureDatOpen();
+    double faceArea(const FluentFaceRecord& face) const;
+
+    // Copy of the template case with new node coordinates; not available in
+    // this build (returns false with a message in errorText()).
+    bool writeModifiedNodesCase(const std::string& path, std::int32_t nodeCount,
+                                const double* coordinates, FLUENTReader* reader);
+
+    // Reason of the last kStatusFailed / kStatusWriteFailed.
+    const std::string& errorText() const { return errorText_; }
+
+    // Binary numbers in the target byte order.
+    static void writeInt(std::FILE* f, std::int32_t v);
+    static void writeFloat(std::FILE* f, float v);
+    static void writeDouble(std::FILE* f, double v);
+
+    // Inspection.
+    const std::vector<FluentCellRecord>& cells() const { return cellList_; }
+    const ZoneTypeMap& zoneTypes() const { return zoneTypes_; }
+    const std::set<std::int32_t>& faceZoneIds() const { return faceZoneIds_; }
+    const ShadowFacePairMap& shadowPairs() const { return shadowPairs_; }
+    bool hasShadowFaces() const { return hasShadowFaces_ != 0; }
+    const std::string& dataPath() const { return dataPath_; }
+    std::int32_t gridCellCount() const { return gridCellCount_; }
+    std::int32_t gridFaceCount() const { return gridFaceCount_; }
+    static std::int32_t faceMissCount();
+
+    // Section writers of the case file (on the open case file).
+    int copyTemplateCaseHeader();
+    int writeCells();
+    int writeFaces();
+    int writeShadowFaces();
+    int writeNodes();
+    int writeZones();
+
+private:
+    class Output;
+
+    int failIo(const std::string& what, const std::string& path);
+    int copyTemplateDatHeader();
+    int writeDatHeader();
+    // Face zone list of the face sections and the face numbering over it.
+    std::vector<std::int32_t> faceSectionZones() const;
+    void numberFaces(const std::vector<std::int32_t>& zones);
+    void bucketFacesByZone();
+    int writeDataComponents(std::int32_t variableId, const std::string& name,
+                            const std::vector<const std::vector<double>*>& comps,
+                            bool wallField);
+    bool caseOk() const;
+
+    FLUENTReader* templateReader_ = nullptr;
+    std::uint8_t binary_ = 0;
+    std::uint8_t faceWarning_ = 0;
+    std::FILE* caseFile_ = nullptr;
+    std::string casePath_;
+    std::string dataPath_;
+    std::FILE* dataFile_ = nullptr;
+    std::int32_t nodeCount_ = 0;
+    std::vector<double> coordinates_;
+    std::vector<FluentCellRecord> cellList_;
+    std::vector<FluentFaceRecord> faceList_;
+    std::set<std::int32_t> faceZoneIds_;
+    FLUENTReader* dataTemplateReader_ = nullptr;
+    std::uint8_t dataHeaderWritten_ = 0;
+    std::int32_t gridCellCount_ = 0;
+    std::int32_t gridFaceCount_ = 0;
+    std::uint8_t hasShadowFaces_ = 0;
+    // Keyed faces sorted by FaceKey order: (key, face index).
+    std::vector<std::pair<FaceKey, std::int32_t>> faceKeyMap_;
+    bool facesBuilt_ = false;
+    ZoneTypeMap zoneTypes_;
+    // Face index -> number in the written face sections (0 = not written).
+    std::vector<std::int32_t> faceNumbers_;
+    ShadowFacePairMap shadowPairs_;
+    std::set<FaceKey> porousJumpFaces_;
+    std::int32_t componentCount_ = 1;
+    std::vector<std::vector<double>> pendingComponents_;
+    // Faces grouped by zone (face indices ascending), rebuilt when zones change.
+    std::vector<std::int32_t> zoneBucketIds_;
+    std::vector<std::int64_t> zoneBucketStart_;
+    std::vector<std::int32_t> zoneBucketFaces_;
+    bool zoneBucketsValid_ = false;
+    std::string errorText_;
+    bool dataFailed_ = false;
+};
