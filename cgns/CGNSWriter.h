@@ -1,0 +1,131 @@
+#pragma once
+// Writer of one CGNS file from a grid, its boundary conditions, a reference
+// state and nodal fields. All file access goes through the CGNS library.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "CGNSRecords.h"
+#include "Records.h"
+
+class CGNSReader;
+
+// Counts of one output zone, filled by the zone partition.
+struct WriterZoneInfo {
+    std::int32_t nodeTotal = 0;
+    std::int32_t elementTotal = 0;  // volume, surface, bar and point records together
+    std::int32_t tetraCount = 0;
+    std::int32_t hexaCount = 0;
+    std::int32_t prismCount = 0;
+    std::int32_t pyramidCount = 0;
+    std::int32_t triangleCount = 0;
+    std::int32_t quadCount = 0;
+    std::int32_t barCount = 0;
+    std::int32_t pointCount = 0;
+    std::int32_t nodeOffset = 0;
+    std::int32_t elementOffset = 0;
+    std::string name;
+
+    int volumeCount() const { return tetraCount + hexaCount + prismCount + pyramidCount; }
+};
+
+class CGNSWriter {
+public:
+    CGNSWriter();
+    ~CGNSWriter();
+    CGNSWriter(const CGNSWriter&) = delete;
+    CGNSWriter& operator=(const CGNSWriter&) = delete;
+
+    // Inputs. Coordinates (3 doubles per node), elements and field values are kept
+    // by reference: the caller keeps them alive and unchanged until write returns.
+    void setNodes(int count, const std::vector<double>& coordinates);
+    void setCells(const std::vector<ElementRecord>& elements);
+    void setPeriodicNodes(const std::vector<int>& nodes, const std::vector<int>& partners);
+    void setSourceReader(CGNSReader* reader);
+    void setCoordinateSystem(int code);  // 1 Cartesian, 9 cylindrical
+    void setType(const std::string& type);  // only "cfx" changes the output
+    void setDescription(const std::string& text);
+    void setReferenceValues(ReferenceState values);
+    void setBoundaryConditions(std::vector<BoundaryConditionRecord> conditions);
+    int addField(const char* name, const double* values);  // always 0
+    MessageList& errors() { return errorList_; }
+
+    // Writes name + ".cgns". 0 on success; 2 for an empty mesh or an inconsistency;
+    // 1 for input the file cannot hold (reported before the file is created);
+    // otherwise the status of the first failing step. Failure texts go to errors().
+    int write(const std::string& name);
+    // Writes the values under ReferenceState_t of base 1 of the open file (the source
+    // reader's when one is set, else the writer's own).
+    int writeReferenceState(ReferenceState values);
+
+    // Read-only views of the inputs.
+    int nodeCount() const { return nodeCount_; }
+    int elementCount() const { return elementCount_; }
+    int volumeElementCount() const { return volumeElementCount_; }
+    int coordinateSystem() const { return coordinateSystem_; }
+    const std::string& type() const { return type_; }
+    const std::string& description() const { return description_; }
+    const ReferenceState& referenceValues() const { return referenceValues_; }
+    const std::vector<std::string>& nodalFieldNames() const { return nodalFieldNames_; }
+    const std::vector<BoundaryConditionRecord>& boundaryConditions() const {
+        return boundaryConditions_;
+    }
+    const std::vector<WriterZoneInfo>& zoneInfos() const { return zoneInfos_; }
+
+private:
+    bool cfx() const { return type_ == "cfx"; }
+    const std::vector<BoundaryConditionRecord>* conditionsInUse() const;
+    int boundaryFormat() const;
+    int zoneOfRecord(const ElementRecord& record) const;
+    int checkInput();
+    void prepareFieldNames();
+
+    int writeBase(int* base);
+    int partitionZones();
+    int writeZone(int base, int zone);
+    int writeCoordinates(int base, int zone);
+    int writeElements(int base, int zone);
+    int writeElementsWithParentData(int base, int zone);
+    int writePeriodicity(int base, int zone);
+    int writeBoundaryConditions(int base, int zone);
+    int writeRangeBoundaryConditions(int base, int zone);
+    int writeSolution(int base, int zone);
+    int writeSection(int base, int zone, const std::string& name, int type, int first,
+                     int last, const std::vector<int>& connectivity,
+                     const std::vector<int>* offsets, int* section);
+    void queueLibraryError();
+
+    int fileIndex_ = 0;
+    std::string zoneName_;
+    int firstTriangleElement_ = 0;
+    int firstQuadElement_ = 0;
+    int nodeCount_ = 0;
+    const std::vector<double>* coordinates_ = nullptr;
+    int coordinateSystem_ = 1;
+    int baseIndex_ = 0;
+    int elementCount_ = 0;
+    int volumeElementCount_ = 0;
+    int dropletSolutionCount_ = 0;
+    const std::vector<ElementRecord>* elements_ = nullptr;
+    std::map<std::string, std::pair<int, int>> boundarySectionRanges_;
+    ReferenceState referenceValues_;
+    std::vector<int> periodicNodes_;
+    std::vector<int> periodicPartners_;
+    std::vector<int> recordElementNumber_;
+    std::vector<WriterZoneInfo> zoneInfos_;
+    std::vector<int> volumeZoneMap_;
+    std::vector<int> nodeLocalIndex_;
+    std::vector<int> nodeZoneMap_;
+    std::vector<int> bcZoneMap_;
+    CGNSReader* sourceReader_ = nullptr;
+    std::vector<std::string> nodalFieldNames_;
+    std::vector<const double*> nodalFieldValues_;
+    std::vector<BoundaryConditionRecord> boundaryConditions_;
+    bool boundaryConditionsSet_ = false;
+    MessageList errorList_;
+    std::string type_ = "talven";
+    std::string description_ = "written by QVR CGNSWriter";
+    std::vector<std::string> cgnsFieldNames_;  // names as written, unique after trimming
+};
