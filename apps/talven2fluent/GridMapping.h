@@ -1,0 +1,39 @@
+#pragma once
+#include <string>
+#include <vector>
+
+class TALVENReader;
+class FLUENTReader;
+class FLUENTWriter;
+
+// Per-node facts the zone steps need.
+struct NodeMaps {
+    // 0 ordinary, 1 on the partner list, 2 on the node list (wins over 1).
+    std::vector<int> periodicNodeClass;
+    // Only with material ids: -1 unseen, the volume id, -2 shared between volumes.
+    std::vector<int> nodeVolumeId;
+    bool periodic = false;
+};
+
+// Empty when every node index and material id of the grid is usable, else the reason.
+std::string checkGridIndices(TALVENReader& grid);
+
+NodeMaps buildNodeClasses(TALVENReader& grid);
+
+// Hands every cell to the writer. Returns 0, or 1 with *badKind set for a kind
+// without a Fluent cell type, or 2 with *badType set when the writer refuses a type.
+int handOverCells(TALVENReader& grid, FLUENTWriter& writer, NodeMaps& maps,
+                  int* badKind, int* badType);
+
+// Template path with material ids: each cell takes the template cell zone of
+// its volume. Must run before the cells are sorted by zone.
+void assignTemplateCellZones(TALVENReader& grid, FLUENTWriter& writer,
+                             const NodeMaps& maps, const std::vector<int>& cellZoneIds);
+
+// Keys (1-based) of the faces whose boundary code is a porous-jump code.
+void handOverPorousJumpFaces(TALVENReader& grid, FLUENTWriter& writer);
+
+void zonesFromTemplate(const FLUENTReader& tmpl, FLUENTWriter& writer, bool hasMaterials);
+
+void zonesFromBoundaryIds(TALVENReader& grid, FLUENTWriter& writer, const NodeMaps& maps,
+                          bool noPeriod);

@@ -1,0 +1,227 @@
+#include "Run.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "FLUENTReader.h"
+#include "FLUENTWriter.h"
+#include "GridMapping.h"
+#include "MappingTables.h"
+#include "Options.h"
+#include "TALVENReader.h"
+#include "elembasis.h"
+
+namespace {
+
+// Run after the grid is read and the template (if any) is loaded.
+class Conversion {
+public:
+    Conversion(const RunSettings& s, TALVENReader& grid, FLUENTReader& tmpl, FLUENTWriter& writer)
+        : s_(s), grid_(grid), tmpl_(tmpl), writer_(writer) {}
+
+    int modifyNodes();
+    int convert();
+
+private:
+    int handOverGrid();
+    int writeSolution();
+    int failWrite(const char* what, const std::string& path);
+    int failData() { return failWrite("DAT", writer_.dataPath()); }
+
+    const RunSettings& s_;
+    TALVENReader& grid_;
+    FLUENTReader& tmpl_;
+    FLUENTWriter& writer_;
+    std::string casePath_;
+};
+
+int Conversion::modifyNodes() {
+    if (grid_.nodeCount() != tmpl_.nodeCount()) {
+        std::printf("ERROR: the grid and the reference .cas do not have the same node count "
+                    "(%d vs %d)\n",
+                    grid_.nodeCount(), tmpl_.nodeCount());
+        return 1;
+    }
+    const std::string path = s_.outputBase + ".cas";
+    if (!writer_.writeModifiedNodesCase(path, grid_.nodeCount(), grid_.coordinates(), &tmpl_)) {
+        std::printf("ERROR: Processing output fluent file\n");
+        return 1;
+    }
+    std::printf("...done\n");
+    return 0;
+}
+
+int Conversion::handOverGrid() {
+    writer_.readTemplateByteOrder();
+    writer_.setFaceWarning(s_.faceWarning);
+
+    std::printf("Cheking for periodicity\n");
+    std::printf("Copying nodes\n");
+    const int nodeCount = grid_.nodeCount();
+    const double* xyz = grid_.coordinates();
+    writer_.setNodeCount(nodeCount);
+    for (int i = 0; i < nodeCount; ++i)
+        writer_.setNode(i, xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]);
+
+    std::printf("Periodic data aquisition\n");
+    NodeMaps maps = buildNodeClasses(grid_);
+
+    std::printf("Copying cells\n");
+    int badKind = 0, badType = 0;
+    const int cellStatus = handOverCells(grid_, writer_, maps, &badKind, &badType);
+    if (cellStatus == 1) {
+        std::printf("UNSUPPORTED ELEMENT TYPE %d\n", badKind);
+        return 1;
+    }
+    if (cellStatus == 2) {
+        std::printf("%s\n", FLUENTWriter::kUnexpectedCellTypeMessage);
+        return 2;
+    }
+    const bool hasMaterials = !grid_.materials().empty();
+    if (hasMaterials) {
+        // Template zones are given before the sort, so grid cell k is still writer cell k.
+        if (s_.readTemplate) assignTemplateCellZones(grid_, writer_, maps, tmpl_.cellZoneIds());
+        std::printf("Compacting multi-material cell zones\n");
+        writer_.sortCellsByZone();
+    }
+
+    handOverPorousJumpFaces(grid_, writer_);
+
+    const std::vector<int>& nodes = grid_.periodicNodes(0);
+    const std::vector<int>& partners = grid_.periodicNodes(1);
+    if (s_.readTemplate) {
+        zonesFromTemplate(tmpl_, writer_, hasMaterials);
+        if (!tmpl_.shadowFacePairs().empty())
+            writer_.computePeriodicityShadowFaces(partners, nodes);
+    } else {
+        zonesFromBoundaryIds(grid_, writer_, maps, s_.noPeriod);
+    }
+    if (!s_.noPeriod && !s_.readTemplate) {
+        std::printf("Computing periodicity\n");
+        writer_.computePeriodicityShadowFaces(partners, nodes);
+    }
+    return 0;
+}
+
+// A case or data file that cannot be written completely is not left behind.
+int Conversion::failWrite(const char* what, const std::string& path) {
+    const std::string reason = writer_.errorText();
+    if (reason.empty())
+        std::printf("ERROR: Could not write %s file %s\n", what, path.c_str());
+    else
+        std::printf("ERROR: Could not write %s file %s: %s\n", what, path.c_str(), reason.c_str());
+    const std::string dataPath = writer_.dataPath();
+    writer_.endDat();
+    std::remove(casePath_.c_str());
+    if (!dataPath.empty()) std::remove(dataPath.c_str());
+    return 1;
+}
+
+int Conversion::writeSolution() {
+    std::printf("== Reading talven solution\n");
+    if (grid_.openSolution(s_.solutionPath.c_str()) != 0) {
+        std::printf("Error loading talven solution %s\n", s_.solutionPath.c_str());
+        return 1;
+    }
+    const int fieldCount = s_.clipSixFields ? 6 : grid_.fieldCount();
+    if (s_.readTemplate) {
+        tmpl_.setVerbose(0);
+        const std::string dat = s_.templateBase + ".dat";
+        if (tmpl_.openSolution(dat.c_str()) != 0) {
+            std::printf("An error occured reading %s\n", dat.c_str());
+            return 1;
+        }
+        writer_.setDatTemplate(&tmpl_);
+    }
+    if (writer_.beginDat() != 0) return failData();
+    for (int k = 0; k < fieldCount; ++k) {
+        std::string key, descriptor;
+        double* values = nullptr;
+        grid_.fieldName(k, key, descriptor);
+        grid_.fieldValues(k, &values);
+        const FieldMapping m = mapField(key, descriptor);
+        if (!m.name || !values) {
+            std::printf("Field %s ignored...\n", key.c_str());
+            continue;
+        }
+        std::printf("Adding datafield %s\n", m.name);
+        if (writer_.addDataField(m.name, m.wall, values) == FLUENTWriter::kStatusWriteFailed)
+            return failData();
+    }
+    if (writer_.endDat() != 0) return failData();
+    std::printf("== Wrote DAT file: %s.dat\n", s_.outputBase.c_str());
+    return 0;
+}
+
+int Conversion::convert() {
+    if (s_.readTemplate && tmpl_.cellZoneIds().empty()) {
+        std::printf("ERROR: the template %s.cas holds no cell zone\n", s_.templateBase.c_str());
+        return 1;
+    }
+    const int gridStatus = handOverGrid();
+    if (gridStatus != 0) return gridStatus;
+
+    casePath_ = s_.outputBase + ".cas";
+    std::printf("== Writing CAS file: %s.cas\n", s_.outputBase.c_str());
+    if (writer_.writeCase(casePath_, s_.binaryOutput, s_.mshZones) != 0)
+        return failWrite("CAS", casePath_);
+
+    if (!s_.noSolution) return writeSolution();
+    if (writer_.endDat() != 0) return failWrite("CAS", casePath_);
+    return 0;
+}
+
+}  // namespace
+
+int runTalven2Fluent(int argc, char** argv) {
+    elemlib_init();
+    if (argc < 2) {
+        printUsage();
+        return 1;
+    }
+    if (argc == 2) {
+        if (std::strcmp(argv[1], "-vv") == 0) {
+            std::printf("= talven2fluent %s (Build %s) =\n\n", kVersion, __DATE__);
+            return 0;
+        }
+        printUsage();
+        return 1;
+    }
+    std::printf("= talven2fluent %s =\n\n", kVersion);
+    TALVENReader grid;
+    RunSettings settings;
+    if (!scanOptions(argc, argv, settings, grid)) return 1;
+
+    std::printf("==Reading TALVEN grid\n");
+    if (grid.readGridFile(settings.gridPath.c_str(), 1) != 0) {
+        std::printf("Error loading talven grid %s\n", settings.gridPath.c_str());
+        return 1;
+    }
+    if (grid.nodeCount() <= 0 || grid.cellCount() <= 0) {
+        std::printf("ERROR: the grid %s holds no nodes or no cells\n", settings.gridPath.c_str());
+        return 1;
+    }
+    const std::string problem = checkGridIndices(grid);
+    if (!problem.empty()) {
+        std::printf("ERROR: bad grid %s: %s\n", settings.gridPath.c_str(), problem.c_str());
+        return 1;
+    }
+
+    FLUENTReader tmpl;
+    const bool useTemplate = settings.readTemplate || settings.modifyNodes;
+    if (useTemplate) {
+        const std::string cas = settings.templateBase + ".cas";
+        if (tmpl.read(cas.c_str(), 1) != 0) std::printf("ERROR: reading %s\n", cas.c_str());
+    }
+    int status;
+    {
+        FLUENTWriter writer(useTemplate ? &tmpl : nullptr);
+        Conversion run(settings, grid, tmpl, writer);
+        status = settings.modifyNodes ? run.modifyNodes() : run.convert();
+    }
+    tmpl.releaseCaseData(true);
+    std::fflush(stdout);
+    return status;
+}
