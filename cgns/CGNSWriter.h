@@ -78,8 +78,16 @@ private:
     bool cfx() const { return type_ == "cfx"; }
     const std::vector<BoundaryConditionRecord>* conditionsInUse() const;
     int boundaryFormat() const;
+    bool usesParentDataLayout() const;
+    std::string baseName() const;
+    std::string zoneNameFor(int zone) const;
+    std::string solutionName() const;
     int zoneOfRecord(const ElementRecord& record) const;
+    void appendNodes(const ElementRecord& record, std::vector<int>& connectivity) const;
+    bool checkName(const std::string& name, const char* what);
     int checkInput();
+    bool checkElements();
+    bool checkConditions();
     void prepareFieldNames();
 
     int writeBase(int* base);
@@ -128,4 +136,5 @@ private:
     std::string type_ = "talven";
     std::string description_ = "written by QVR CGNSWriter";
     std::vector<std::string> cgnsFieldNames_;  // names as written, unique after trimming
+    bool partitioned_ = false;
 };

@@ -1,0 +1,13 @@
+#pragma once
+// Rules of the CGNS library for node names, checked before a file is created.
+#include <string>
+
+// The name as the library stores it: leading and trailing blanks removed.
+std::string storedName(const std::string& name);
+// True when the library can store the name: 1 to 32 characters once blanks at
+// both ends are removed, and no "/".
+bool storableName(const std::string& name);
+// A field name with every "(", ")", "^" and "/" replaced by a blank.
+std::string cleanFieldName(const std::string& name);
+// name + "_" + number, the name cut so that the result stays storable.
+std::string suffixedName(const std::string& name, int number);

@@ -1,0 +1,119 @@
+// Boundary conditions of the CGNS writer: sorted point lists, or element ranges
+// of the boundary sections.
+#include <cgnslib.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "CGNSElementTables.h"
+#include "CGNSNames.h"
+#include "CGNSReader.h"
+#include "CGNSWriter.h"
+
+namespace {
+void sortUnique(std::vector<int>& values) {
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+}
+
+// The library writes the location itself for element point sets.
+bool libraryWritesLocation(int pointSetType) {
+    return pointSetType == CGNS_ENUMV(ElementList) || pointSetType == CGNS_ENUMV(ElementRange);
+}
+
+int printFailure(int status) {
+    std::printf("%s\n", cg_get_error());
+    return status;
+}
+}  // namespace
+
+int CGNSWriter::writeBoundaryConditions(int base, int zone) {
+    const std::vector<BoundaryConditionRecord>* conditions = conditionsInUse();
+    if (!conditions) return 0;
+    const std::vector<ElementRecord>& records = *elements_;
+    if (!bcZoneMap_.empty() &&
+        std::find(bcZoneMap_.begin(), bcZoneMap_.end(), zone) == bcZoneMap_.end())
+        return 0;
+
+    const bool surfacicList = boundaryFormat() == 1;
+    std::vector<int> points;
+    std::vector<int> surfaceElements;
+    int written = 0;
+    for (std::size_t b = 0; b < conditions->size(); ++b) {
+        if (!bcZoneMap_.empty() && bcZoneMap_[b] != zone) continue;
+        const BoundaryConditionRecord& condition = (*conditions)[b];
+        const bool vertex = condition.gridLocation == CGNS_ENUMV(Vertex);
+        points.clear();
+        surfaceElements.clear();
+        if (!vertex || condition.pointSetType == CGNS_ENUMV(PointList)) {
+            for (std::size_t r = 0; r < records.size(); ++r) {
+                const ElementRecord& record = records[r];
+                if (elementDimension[record.kind] != 2 || !condition.holdsPatch(record.patchId) ||
+                    zoneOfRecord(record) != zone - 1)
+                    continue;
+                if (!vertex) {
+                    points.push_back(recordElementNumber_[r] + 1);
+                    continue;
+                }
+                for (int n = 0; n < record.numNodes; ++n)
+                    points.push_back(nodeLocalIndex_[record.nodes[n]] + 1);
+                if (surfacicList) surfaceElements.push_back(recordElementNumber_[r] + 1);
+            }
+        }
+        if (points.empty()) {
+            std::printf("  bc %s could not be written\n", condition.name.c_str());
+            continue;
+        }
+        sortUnique(points);
+        sortUnique(surfaceElements);
+
+        int index = 0;
+        int status = cg_boco_write(fileIndex_, base, zone, storedName(condition.name).c_str(),
+                                   static_cast<CGNS_ENUMT(BCType_t)>(condition.bcType),
+                                   static_cast<CGNS_ENUMT(PointSetType_t)>(condition.pointSetType),
+                                   static_cast<cgsize_t>(points.size()), points.data(), &index);
+        if (status != 0) return printFailure(status);
+        ++written;
+        if (!libraryWritesLocation(condition.pointSetType)) {
+            if ((status = cg_goto(fileIndex_, base, "Zone_t", zone, "ZoneBC_t", 1, "BC_t", index,
+                                  "end")) != 0 ||
+                (status = cg_gridlocation_write(
+                     static_cast<CGNS_ENUMT(GridLocation_t)>(condition.gridLocation))) != 0)
+                return printFailure(status);
+        }
+        if (surfaceElements.empty()) continue;
+        const cgsize_t dimensions[2] = {1, static_cast<cgsize_t>(surfaceElements.size())};
+        if ((status = cg_goto(fileIndex_, base, "Zone_t", zone, "ZoneBC_t", 1, "BC_t", index,
+                              "end")) != 0 ||
+            (status = cg_user_data_write("SurfacicElementList")) != 0 ||
+            (status = cg_goto(fileIndex_, base, "Zone_t", zone, "ZoneBC_t", 1, "BC_t", index,
+                              "UserDefinedData_t", 1, "end")) != 0 ||
+            (status = cg_array_write("List", CGNS_ENUMV(Integer), 2, dimensions,
+                                     surfaceElements.data())) != 0)
+            return printFailure(status);
+    }
+    (void)written;
+    return 0;
+}
+
+int CGNSWriter::writeRangeBoundaryConditions(int base, int zone) {
+    const std::vector<BoundaryConditionRecord>* conditions = conditionsInUse();
+    if (!conditions) return 0;
+    for (std::size_t b = 0; b < conditions->size(); ++b) {
+        const BoundaryConditionRecord& condition = (*conditions)[b];
+        auto range = boundarySectionRanges_.find(condition.name);
+        if (range == boundarySectionRanges_.end()) continue;
+        if (!bcZoneMap_.empty() && bcZoneMap_[b] != zone) continue;
+        const cgsize_t points[2] = {range->second.first, range->second.second};
+        int index = 0;
+        int status = cg_boco_write(fileIndex_, base, zone, storedName(condition.name).c_str(),
+                                   static_cast<CGNS_ENUMT(BCType_t)>(condition.bcType),
+                                   CGNS_ENUMV(PointRange), 2, points, &index);
+        if (status != 0) return status;
+        if ((status = cg_goto(fileIndex_, base, "Zone_t", zone, "ZoneBC_t", 1, "BC_t", index,
+                              "end")) != 0 ||
+            (status = cg_gridlocation_write(CGNS_ENUMV(FaceCenter))) != 0)
+            return status;
+    }
+    return 0;
+}

@@ -1,0 +1,274 @@
+// Element sections of the CGNS writer: one section per kind, or volume sections
+// plus one section with parent data per boundary condition.
+#include <cgnslib.h>
+
+#include <cstdio>
+#include <type_traits>
+
+#include "CGNSElementTables.h"
+#include "CGNSNames.h"
+#include "CGNSReader.h"
+#include "CGNSWriter.h"
+
+static_assert(std::is_same<cgsize_t, int>::value, "the writer assumes 32-bit CGNS sizes");
+
+namespace {
+const int mixedType = CGNS_ENUMV(MIXED);
+}
+
+// One library call per section; MIXED sections need the offsets form.
+int CGNSWriter::writeSection(int base, int zone, const std::string& name, int type, int first,
+                             int last, const std::vector<int>& connectivity,
+                             const std::vector<int>* offsets, int* section) {
+    const auto elementType = static_cast<CGNS_ENUMT(ElementType_t)>(type);
+    if (type == mixedType)
+        return cg_poly_section_write(fileIndex_, base, zone, storedName(name).c_str(), elementType,
+                                     first, last, 0, connectivity.data(), offsets->data(), section);
+    return cg_section_write(fileIndex_, base, zone, storedName(name).c_str(), elementType, first,
+                            last, 0, connectivity.data(), section);
+}
+
+void CGNSWriter::appendNodes(const ElementRecord& record, std::vector<int>& connectivity) const {
+    for (int n = 0; n < record.numNodes; ++n)
+        connectivity.push_back(nodeLocalIndex_[record.nodes[n]] + 1);
+}
+
+int CGNSWriter::writeElements(int base, int zone) {
+    static const int kindOrder[] = {ELEM_HEXA,     ELEM_TETRA, ELEM_PRISM, ELEM_PYRAMID,
+                                    ELEM_TRIANGLE, ELEM_QUAD,  ELEM_BAR,   ELEM_NODE};
+    const std::vector<ElementRecord>& records = *elements_;
+    if (recordElementNumber_.size() != records.size()) recordElementNumber_.assign(records.size(), -1);
+
+    int countByKind[10] = {0};
+    for (const ElementRecord& record : records)
+        if (zoneOfRecord(record) == zone - 1) ++countByKind[record.kind];
+
+    int next = 1;
+    int sections = 0;
+    std::vector<int> connectivity;
+    for (int kind : kindOrder) {
+        if (countByKind[kind] == 0) continue;
+        const CGNSKindInfo& info = cgnsKindInfo(kind);
+        connectivity.clear();
+        connectivity.reserve(static_cast<std::size_t>(countByKind[kind]) * info.nodes);
+        const int first = next;
+        for (std::size_t r = 0; r < records.size(); ++r) {
+            const ElementRecord& record = records[r];
+            if (record.kind != kind || zoneOfRecord(record) != zone - 1) continue;
+            appendNodes(record, connectivity);
+            recordElementNumber_[r] = next++ - 1;
+        }
+        if (kind == ELEM_TRIANGLE) firstTriangleElement_ = first;
+        if (kind == ELEM_QUAD) firstQuadElement_ = first;
+        int section = 0;
+        int status = writeSection(base, zone, info.sectionName, info.cgnsType, first, next - 1,
+                                  connectivity, nullptr, &section);
+        if (status != 0) {
+            queueLibraryError();
+            return status;
+        }
+        if (section != ++sections) {
+            errorList_.add("CGNSWriter - Unexpected write error (elements)");
+            queueLibraryError();
+            return 2;
+        }
+    }
+    return 0;
+}
+
+int CGNSWriter::writeElementsWithParentData(int base, int zone) {
+    const std::vector<ElementRecord>& records = *elements_;
+    if (recordElementNumber_.size() != records.size()) recordElementNumber_.assign(records.size(), -1);
+    static const std::vector<BoundaryConditionRecord> noConditions;
+    const std::vector<BoundaryConditionRecord>& conditions =
+        conditionsInUse() ? *conditionsInUse() : noConditions;
+    if (bcZoneMap_.size() != conditions.size()) bcZoneMap_.assign(conditions.size(), -1);
+
+    // Volume section names: the template's typed sections that are no condition.
+    std::vector<std::string> names;
+    std::vector<int> sourceTypes;
+    if (sourceReader_) {
+        const std::vector<std::string> sectionNames = sourceReader_->sectionNames(zone);
+        const std::vector<int> sectionTypes = sourceReader_->sectionTypes(zone);
+        for (std::size_t s = 1; s < sectionNames.size() && s < sectionTypes.size(); ++s) {
+            if (sectionTypes[s] == 0) continue;
+            bool isCondition = false;
+            for (const BoundaryConditionRecord& condition : conditions)
+                isCondition = isCondition || condition.name == sectionNames[s];
+            if (isCondition) continue;
+            names.push_back(sectionNames[s]);
+            sourceTypes.push_back(sectionTypes[s]);
+        }
+    }
+    std::vector<int> volumeIds;
+    for (std::size_t v = 0; v < volumeZoneMap_.size(); ++v)
+        if (volumeZoneMap_[v] == zone - 1) volumeIds.push_back(static_cast<int>(v));
+    if (names.empty()) {
+        const std::string stem = cfx() ? "INTERNAL" : "VOLUME";
+        for (std::size_t v = 0; v < volumeIds.size(); ++v) {
+            names.push_back(v == 0 ? stem : stem + std::to_string(v + 1));
+            sourceTypes.push_back(0);
+        }
+    }
+    if (names.size() != volumeIds.size()) {
+        std::printf("Error: mismatch input cell sections and number of zone materials\n");
+        std::printf("  volume sections %d  volume ids %d\n", static_cast<int>(names.size()),
+                    static_cast<int>(volumeIds.size()));
+        errorList_.add("Error: mismatch input cell sections and number of zone materials");
+        return 1;
+    }
+
+    // Records whose nodes all lie in this zone.
+    std::vector<char> inZone(records.size(), 0);
+    for (std::size_t r = 0; r < records.size(); ++r) {
+        const ElementRecord& record = records[r];
+        bool all = true;
+        for (int n = 0; n < record.numNodes && all; ++n)
+            all = nodeZoneMap_[record.nodes[n]] == zone - 1;
+        inZone[r] = all ? 1 : 0;
+    }
+
+    int next = 1;
+    int written = 0;
+    std::vector<int> connectivity;
+    std::vector<int> offsets;
+    for (std::size_t l = 0; l < names.size(); ++l) {
+        const int volumeId = volumeIds[l];
+        unsigned kindsPresent = 0;
+        int cells = 0;
+        for (std::size_t r = 0; r < records.size(); ++r) {
+            const ElementRecord& record = records[r];
+            if (inZone[r] && elementDimension[record.kind] == 3 && record.volumeId == volumeId) {
+                kindsPresent |= 1u << record.kind;
+                ++cells;
+            }
+        }
+        if (cells == 0) continue;  // a template section with no cell left
+        int type = mixedType;
+        if ((kindsPresent & (kindsPresent - 1)) == 0) {
+            int kind = 0;
+            while (!(kindsPresent & (1u << kind))) ++kind;
+            type = cgnsKindInfo(kind).cgnsType;
+        }
+        if (sourceTypes[l] == CGNS_ENUMV(TETRA_4)) type = mixedType;
+
+        connectivity.clear();
+        offsets.clear();
+        if (type == mixedType) offsets.push_back(0);
+        const int first = next;
+        for (std::size_t r = 0; r < records.size(); ++r) {
+            const ElementRecord& record = records[r];
+            if (!inZone[r] || elementDimension[record.kind] != 3 || record.volumeId != volumeId)
+                continue;
+            if (type == mixedType) connectivity.push_back(cgnsKindInfo(record.kind).cgnsType);
+            appendNodes(record, connectivity);
+            if (type == mixedType) offsets.push_back(static_cast<int>(connectivity.size()));
+            recordElementNumber_[r] = next++ - 1;
+        }
+        written += cells;
+        int section = 0;
+        int status = writeSection(base, zone, names[l], type, first, next - 1, connectivity,
+                                  &offsets, &section);
+        if (status != 0) {
+            queueLibraryError();
+            return status;
+        }
+    }
+    const int expected = zoneInfos_[zone - 1].volumeCount();
+    if (written != expected) {
+        std::printf("Internal error on volume cell count %d / %d\n", written, expected);
+        errorList_.add("Internal error on volume cell count " + std::to_string(written) + " / " +
+                       std::to_string(expected));
+        return 1;
+    }
+
+    // Volume records of the zone by node, to find each face's parent cell.
+    std::vector<int> start(static_cast<std::size_t>(nodeCount_) + 1, 0);
+    for (std::size_t r = 0; r < records.size(); ++r) {
+        if (!inZone[r] || elementDimension[records[r].kind] != 3) continue;
+        for (int n = 0; n < records[r].numNodes; ++n) ++start[records[r].nodes[n] + 1];
+    }
+    for (int node = 0; node < nodeCount_; ++node) start[node + 1] += start[node];
+    std::vector<int> cellsOfNode(static_cast<std::size_t>(start[nodeCount_]));
+    {
+        std::vector<int> fill(start.begin(), start.end() - 1);
+        for (std::size_t r = 0; r < records.size(); ++r) {
+            if (!inZone[r] || elementDimension[records[r].kind] != 3) continue;
+            for (int n = 0; n < records[r].numNodes; ++n)
+                cellsOfNode[fill[records[r].nodes[n]]++] = static_cast<int>(r);
+        }
+    }
+
+    std::vector<int> parentCell;
+    std::vector<int> faceNumber;
+    for (std::size_t b = 0; b < conditions.size(); ++b) {
+        const BoundaryConditionRecord& condition = conditions[b];
+        bool triangles = false, quads = false;
+        std::vector<std::size_t> faces;
+        for (std::size_t r = 0; r < records.size(); ++r) {
+            const ElementRecord& record = records[r];
+            if (!inZone[r] || elementDimension[record.kind] != 2 || !condition.holdsPatch(record.patchId))
+                continue;
+            faces.push_back(r);
+            triangles = triangles || record.kind == ELEM_TRIANGLE;
+            quads = quads || record.kind == ELEM_QUAD;
+        }
+        if (faces.empty()) continue;
+        const int type = triangles && quads ? mixedType
+                                            : (triangles ? CGNS_ENUMV(TRI_3) : CGNS_ENUMV(QUAD_4));
+        connectivity.clear();
+        offsets.clear();
+        if (type == mixedType) offsets.push_back(0);
+        parentCell.assign(faces.size(), 0);
+        faceNumber.assign(faces.size(), 0);
+        const int first = next;
+        for (std::size_t f = 0; f < faces.size(); ++f) {
+            const ElementRecord& face = records[faces[f]];
+            if (type == mixedType) connectivity.push_back(cgnsKindInfo(face.kind).cgnsType);
+            appendNodes(face, connectivity);
+            if (type == mixedType) offsets.push_back(static_cast<int>(connectivity.size()));
+
+            const int firstNode = face.nodes[0];
+            int parent = -1;
+            for (int c = start[firstNode]; c < start[firstNode + 1] && parent < 0; ++c) {
+                const ElementRecord& cell = records[static_cast<std::size_t>(cellsOfNode[c])];
+                bool all = true;
+                for (int n = 0; n < face.numNodes && all; ++n) {
+                    bool found = false;
+                    for (int m = 0; m < cell.numNodes && !found; ++m) found = cell.nodes[m] == face.nodes[n];
+                    all = found;
+                }
+                if (all) parent = cellsOfNode[c];
+            }
+            if (parent < 0) {
+                std::printf("CGNSWriter - Cannot find parentID for surface cell\n");
+            } else {
+                const ElementRecord& cell = records[static_cast<std::size_t>(parent)];
+                int faceNodes[4] = {face.nodes[0], face.nodes[1], face.nodes[2],
+                                    face.numNodes > 3 ? face.nodes[3] : -1};
+                parentCell[f] = recordElementNumber_[static_cast<std::size_t>(parent)] + 1;
+                faceNumber[f] = parentFaceNumber(face.numNodes, cell.kind, faceNodes, cell.nodes);
+            }
+            recordElementNumber_[faces[f]] = next++ - 1;
+        }
+        int section = 0;
+        int status = writeSection(base, zone, condition.name, type, first, next - 1, connectivity,
+                                  &offsets, &section);
+        if (status == 0) {
+            const std::size_t n = faces.size();
+            std::vector<int> parentData(4 * n, 0);
+            for (std::size_t f = 0; f < n; ++f) {
+                parentData[f] = parentCell[f];
+                parentData[2 * n + f] = faceNumber[f];
+            }
+            status = cg_parent_data_write(fileIndex_, base, zone, section, parentData.data());
+        }
+        if (status != 0) {
+            queueLibraryError();
+            return status;
+        }
+        bcZoneMap_[b] = zone;
+        boundarySectionRanges_[condition.name] = std::make_pair(first, next - 1);
+    }
+    return 0;
+}
