@@ -1,0 +1,252 @@
+// Read speed and memory of the TALVEN grid reader on a large tetrahedral grid,
+// binary and ASCII, against a plain sequential read of the same files.
+//
+//   bench_talven_read [cubes-per-side (default 100)] [directory (default /tmp)]
+//
+// Each reader run happens in a child process of its own, so that its peak
+// resident size belongs to that read alone.
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TALVENReader.h"
+#include "TalvenWriter.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kRuns = 3;
+
+double seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+
+long statusKb(const char* key) {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return -1;
+    char line[256];
+    long value = -1;
+    const std::size_t n = std::strlen(key);
+    while (std::fgets(line, sizeof line, f)) {
+        if (std::strncmp(line, key, n) == 0 && line[n] == ':') {
+            value = std::strtol(line + n + 1, nullptr, 10);
+            break;
+        }
+    }
+    std::fclose(f);
+    return value;
+}
+
+long long fileSize(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+}
+
+// Plain sequential read of the whole file into a fresh buffer of its size.
+double plainRead(const std::string& path, bool reuse) {
+    const long long size = fileSize(path);
+    static std::unique_ptr<char[]> chunk(new char[8 << 20]);
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f || size < 0) {
+        if (f) std::fclose(f);
+        return -1;
+    }
+    const auto t0 = Clock::now();
+    std::size_t got = 0;
+    if (reuse) {
+        std::size_t n;
+        while ((n = std::fread(chunk.get(), 1, 8 << 20, f)) > 0) got += n;
+    } else {
+        std::unique_ptr<char[]> buffer(new char[static_cast<std::size_t>(size)]);
+        got = std::fread(buffer.get(), 1, static_cast<std::size_t>(size), f);
+    }
+    const auto t1 = Clock::now();
+    std::fclose(f);
+    return got == static_cast<std::size_t>(size) ? seconds(t0, t1) : -1;
+}
+
+double bestPlainRead(const std::string& path, bool reuse) {
+    double best = 1e30;
+    for (int i = 0; i < kRuns; ++i) {
+        const double t = plainRead(path, reuse);
+        if (t < 0) return -1;
+        best = std::min(best, t);
+    }
+    return best;
+}
+
+// Child: one readGridFile; prints status, seconds, counts and resident sizes.
+int childRead(const char* path) {
+    const long before = statusKb("VmRSS");
+    auto reader = std::make_unique<TALVENReader>();
+    const auto t0 = Clock::now();
+    const int status = reader->readGridFile(path, 1);
+    const auto t1 = Clock::now();
+    const long peak = statusKb("VmHWM");
+    std::printf("%d %.6f %d %d %d %zu %zu %ld %ld\n", status, seconds(t0, t1), reader->nodeCount(),
+                reader->cellCount(), reader->boundaryFaceCount(), reader->periodicNodes(0).size(),
+                reader->materials().size(), before, peak);
+    if (status != 0) std::fprintf(stderr, "%s\n", reader->errorText().c_str());
+    return status;
+}
+
+struct ReadResult {
+    bool ok = false;
+    double seconds = 1e30;
+    int nodes = 0, cells = 0, faces = 0;
+    long long periodic = 0, materials = 0;
+    long beforeKb = 0, peakKb = 0;
+};
+
+ReadResult spawnRead(const std::string& self, const std::string& path) {
+    ReadResult best;
+    for (int run = 0; run < kRuns; ++run) {
+        int pipeFd[2];
+        if (::pipe(pipeFd) != 0) return best;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeFd[1], 1);
+        posix_spawn_file_actions_addclose(&actions, pipeFd[0]);
+        std::string flag = "--child";
+        std::vector<char*> argv = {const_cast<char*>(self.c_str()), flag.data(),
+                                   const_cast<char*>(path.c_str()), nullptr};
+        pid_t pid;
+        const int rc = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(pipeFd[1]);
+        if (rc != 0) {
+            ::close(pipeFd[0]);
+            return best;
+        }
+        std::string out;
+        char buf[512];
+        ssize_t n;
+        while ((n = ::read(pipeFd[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
+        ::close(pipeFd[0]);
+        int wstatus = 0;
+        ::waitpid(pid, &wstatus, 0);
+        ReadResult r;
+        int status = -1;
+        if (std::sscanf(out.c_str(), "%d %lf %d %d %d %lld %lld %ld %ld", &status, &r.seconds, &r.nodes,
+                        &r.cells, &r.faces, &r.periodic, &r.materials, &r.beforeKb, &r.peakKb) != 9 ||
+            status != 0 || !WIFEXITED(wstatus) || WEXITSTATUS(wstatus) != 0) {
+            std::fprintf(stderr, "reader run on %s failed (status %d, output '%s')\n", path.c_str(), status,
+                         out.c_str());
+            return best;
+        }
+        r.ok = true;
+        if (!best.ok || r.seconds < best.seconds) best = r;
+    }
+    return best;
+}
+
+// A tetrahedral box whose coordinates are full-precision numbers, as a solver
+// writes them, rather than short integers.
+talven_test::GridSpec benchGrid(int n) {
+    talven_test::BoxOptions o;
+    o.nx = o.ny = o.nz = n;
+    o.tetra = true;
+    o.ids[0] = 1001;
+    o.ids[1] = 3001;
+    o.ids[2] = o.ids[3] = 2001;
+    o.ids[4] = o.ids[5] = 4001;
+    talven_test::GridSpec g = talven_test::makeBoxGrid(o);
+    g.descriptor = "benchmark tetrahedral box";
+    const double h = 0.0137438953472 / n;
+    for (std::size_t i = 0; i < g.xyz.size(); ++i) {
+        const double v = g.xyz[i];
+        g.xyz[i] = h * v + 1e-5 * h * std::sin(1.7 * v + 0.3 * static_cast<double>(i % 7));
+    }
+    return g;
+}
+
+void report(const char* name, const std::string& path, double plain, double plainReuse,
+            const ReadResult& r) {
+    const double mb = static_cast<double>(fileSize(path)) / 1e6;
+    const double arrays = 28.0 * r.nodes + 36.0 * r.cells + 24.0 * r.faces + 8.0 * r.periodic +
+                          4.0 * r.materials;
+    const double used = (static_cast<double>(r.peakKb) - static_cast<double>(r.beforeKb)) * 1024.0;
+    std::printf("%s: %.1f MB\n", name, mb);
+    std::printf("  plain read into a buffer of the file's size: %8.1f MB/s (%.3f s)\n", mb / plain, plain);
+    std::printf("  plain read through one 8 MB buffer:          %8.1f MB/s (%.3f s)\n", mb / plainReuse,
+                plainReuse);
+    std::printf("  readGridFile:                                %8.1f MB/s (%.3f s), %.2f of the plain read\n",
+                mb / r.seconds, r.seconds, plain / r.seconds);
+    std::printf("  read: %d nodes, %d cells, %d boundary faces\n", r.nodes, r.cells, r.faces);
+    std::printf("  peak resident %.1f MB, %.1f MB above the %.1f MB before the read; arrays %.1f MB; "
+                "ratio %.2f\n",
+                r.peakKb / 1024.0, used / 1048576.0, r.beforeKb / 1024.0, arrays / 1048576.0, used / arrays);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--child") == 0) return childRead(argv[2]);
+
+    const int n = argc > 1 ? std::atoi(argv[1]) : 100;
+    const std::string base = argc > 2 ? argv[2] : "/tmp";
+    if (n < 1) {
+        std::fprintf(stderr, "usage: %s [cubes-per-side] [directory]\n", argv[0]);
+        return 1;
+    }
+    std::string tmpl = base + "/bench_talven_read.XXXXXX";
+    if (!::mkdtemp(tmpl.data())) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const std::string dir = tmpl;
+    const std::string binPath = dir + "/grid.bin.grd", asciiPath = dir + "/grid.ascii.grd";
+
+    {
+        const auto t0 = Clock::now();
+        const talven_test::GridSpec g = benchGrid(n);
+        const auto t1 = Clock::now();
+        const bool ok = talven_test::writeGrid(binPath, g, talven_test::Encoding::BinaryLittle) &&
+                        talven_test::writeGrid(asciiPath, g, talven_test::Encoding::Ascii);
+        const auto t2 = Clock::now();
+        std::printf("grid: %d nodes, %d tetrahedra, %zu boundary faces (built %.1f s, written %.1f s)\n",
+                    g.nodeCount(), g.cellCount(), g.jbound.size() / 3, seconds(t0, t1), seconds(t1, t2));
+        if (!ok) {
+            std::fprintf(stderr, "cannot write the grids into %s\n", dir.c_str());
+            return 1;
+        }
+    }
+
+    char self[4096];
+    const ssize_t len = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (len <= 0) return 1;
+    self[len] = '\0';
+
+    int failures = 0;
+    for (const auto& [name, path] : {std::pair<const char*, std::string>{"binary", binPath},
+                                     std::pair<const char*, std::string>{"ascii", asciiPath}}) {
+        plainRead(path, true);  // into the page cache
+        const double plain = bestPlainRead(path, false);
+        const double plainReuse = bestPlainRead(path, true);
+        const ReadResult r = spawnRead(self, path);
+        if (plain < 0 || !r.ok) {
+            ++failures;
+            continue;
+        }
+        report(name, path, plain, plainReuse, r);
+    }
+
+    std::remove(binPath.c_str());
+    std::remove(asciiPath.c_str());
+    ::rmdir(dir.c_str());
+    return failures == 0 ? 0 : 1;
+}
