@@ -97,13 +97,11 @@ NodeMaps buildNodeClasses(TALVENReader& grid) {
     return maps;
 }
 
-int handOverCells(TALVENReader& grid, FLUENTWriter& writer, NodeMaps& maps, int* badKind,
+int handOverCells(const CellRecord* cells, int count, const std::vector<int>& materials,
+                  int nodeCount, FLUENTWriter& writer, NodeMaps& maps, int* badKind,
                   int* badType) {
-    const std::vector<int>& materials = grid.materials();
     const bool hasMaterials = !materials.empty();
-    if (hasMaterials) maps.nodeVolumeId.assign(grid.nodeCount(), -1);
-    const CellRecord* cells = grid.cells();
-    const int count = grid.cellCount();
+    if (hasMaterials) maps.nodeVolumeId.assign(nodeCount, -1);
     writer.setCellCount(count);
     for (int k = 0; k < count; ++k) {
         const CellRecord& c = cells[k];

@@ -20,10 +20,14 @@ std::string checkGridIndices(TALVENReader& grid);
 
 NodeMaps buildNodeClasses(TALVENReader& grid);
 
-// Hands every cell to the writer. Returns 0, or 1 with *badKind set for a kind
-// without a Fluent cell type, or 2 with *badType set when the writer refuses a type.
-int handOverCells(TALVENReader& grid, FLUENTWriter& writer, NodeMaps& maps,
-                  int* badKind, int* badType);
+struct CellRecord;
+
+// Hands every cell to the writer (materials: one volume id per cell, or empty).
+// Returns 0, or 1 with *badKind set for a kind without a Fluent cell type, or 2
+// with *badType set when the writer refuses a type.
+int handOverCells(const CellRecord* cells, int cellCount, const std::vector<int>& materials,
+                  int nodeCount, FLUENTWriter& writer, NodeMaps& maps, int* badKind,
+                  int* badType);
 
 // Template path with material ids: each cell takes the template cell zone of
 // its volume. Must run before the cells are sorted by zone.

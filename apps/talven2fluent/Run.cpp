@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,8 @@ public:
 private:
     int handOverGrid();
     int writeSolution();
-    int failWrite(const char* what, const std::string& path);
-    int failData() { return failWrite("DAT", writer_.dataPath()); }
+    int failWrite(const char* what, const std::string& path, bool keepCase);
+    int failData() { return failWrite("DAT", writer_.dataPath(), true); }
 
     const RunSettings& s_;
     TALVENReader& grid_;
@@ -70,7 +71,8 @@ int Conversion::handOverGrid() {
 
     std::printf("Copying cells\n");
     int badKind = 0, badType = 0;
-    const int cellStatus = handOverCells(grid_, writer_, maps, &badKind, &badType);
+    const int cellStatus = handOverCells(grid_.cells(), grid_.cellCount(), grid_.materials(),
+                                        grid_.nodeCount(), writer_, maps, &badKind, &badType);
     if (cellStatus == 1) {
         std::printf("UNSUPPORTED ELEMENT TYPE %d\n", badKind);
         return 1;
@@ -105,8 +107,9 @@ int Conversion::handOverGrid() {
     return 0;
 }
 
-// A case or data file that cannot be written completely is not left behind.
-int Conversion::failWrite(const char* what, const std::string& path) {
+// A file that cannot be written completely is not left behind; a complete case
+// file stays when only the data file failed.
+int Conversion::failWrite(const char* what, const std::string& path, bool keepCase) {
     const std::string reason = writer_.errorText();
     if (reason.empty())
         std::printf("ERROR: Could not write %s file %s\n", what, path.c_str());
@@ -114,8 +117,8 @@ int Conversion::failWrite(const char* what, const std::string& path) {
         std::printf("ERROR: Could not write %s file %s: %s\n", what, path.c_str(), reason.c_str());
     const std::string dataPath = writer_.dataPath();
     writer_.endDat();
-    std::remove(casePath_.c_str());
-    if (!dataPath.empty()) std::remove(dataPath.c_str());
+    if (!keepCase) unlink(casePath_.c_str());
+    if (!dataPath.empty()) unlink(dataPath.c_str());
     return 1;
 }
 
@@ -166,10 +169,10 @@ int Conversion::convert() {
     casePath_ = s_.outputBase + ".cas";
     std::printf("== Writing CAS file: %s.cas\n", s_.outputBase.c_str());
     if (writer_.writeCase(casePath_, s_.binaryOutput, s_.mshZones) != 0)
-        return failWrite("CAS", casePath_);
+        return failWrite("CAS", casePath_, false);
 
     if (!s_.noSolution) return writeSolution();
-    if (writer_.endDat() != 0) return failWrite("CAS", casePath_);
+    if (writer_.endDat() != 0) return failWrite("CAS", casePath_, false);
     return 0;
 }
 

@@ -1,0 +1,276 @@
+// Every option, message and exit code of the talven2fluent command line, run
+// as a separate process on small grids that the test writes itself.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <functional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ProcessRunner.h"
+#include "TalvenWriter.h"
+
+using namespace t2f_test;
+using talven_test::Encoding;
+
+namespace {
+
+const char* const kUsage =
+    "USAGE: talven2fluent grid soln [-options] \n"
+    "  Will read talven grid and solution and write to FLUENT format in out.cas and out.dat\n"
+    "  If -solid is specified, the grid will be read from a solid grid format.\n"
+    "  If -ascii is specified, the grid will be writen in ascii format.\n"
+    "  If -nosoln is specified, only the grid will be written.  The new .cas\n"
+    "    cannot be used by any prior .dat. Use FLUENT-side interpolation for this\n"
+    "    For processing a node-movement-only grid, use the -modifyNodes\n"
+    "  -out=FileName : Outputs a FileName.cas and FileName.dat. \n"
+    "  -read=file.cas : Specify an input file as a template, copy solver settings.\n\n"
+    "  -modifyNodes=file.cas : Will copy the source .cas fully, susbtituting only the nodes\n"
+    "      This option writes a new grid compatible with the original .dat (if any)\n"
+    "  -noperiod : Disable shadow-face writing\n"
+    "  -msh : Write GAMBIT-style BC definitions (and ascii)\n";
+
+const char* const kBanner = "= talven2fluent 2016b04 =";
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// Fixture files in every case directory: grid "g" and solution "s" (plain box),
+// "p"/"ps" (periodic box), "m"/"ms" (box with two materials), "e" (empty grid).
+struct Fixture {
+    talven_test::GridSpec box, periodic, solid;
+};
+
+Fixture writeFixtures(const TempDir& dir) {
+    Fixture f;
+    talven_test::BoxOptions o;
+    o.mixed = true;
+    f.box = talven_test::makeBoxGrid(o);
+    o.periodicZ = true;
+    f.periodic = talven_test::makeBoxGrid(o);
+    o.periodicZ = false;
+    o.mixed = false;
+    f.solid = talven_test::makeBoxGrid(o);
+    f.solid.materials.assign(f.solid.cellCount(), 0);
+    for (std::size_t k = f.solid.materials.size() / 2; k < f.solid.materials.size(); ++k)
+        f.solid.materials[k] = 1;
+    f.solid.materialPlace = talven_test::MaterialPlace::AfterCells;
+
+    const std::vector<std::string> keys = {"PRES", "DENS", "XVEL", "XSFO", "KAY", "ABCD"};
+    EXPECT_TRUE(talven_test::writeGrid(dir.file("g"), f.box, Encoding::Ascii));
+    EXPECT_TRUE(talven_test::writeSolution(dir.file("s"), talven_test::makeSolution(f.box, keys),
+                                           Encoding::Ascii));
+    EXPECT_TRUE(talven_test::writeGrid(dir.file("p"), f.periodic, Encoding::BinaryBig));
+    EXPECT_TRUE(talven_test::writeSolution(
+        dir.file("ps"), talven_test::makeSolution(f.periodic, keys), Encoding::BinaryBig));
+    EXPECT_TRUE(talven_test::writeGrid(dir.file("m"), f.solid, Encoding::Ascii));
+    EXPECT_TRUE(talven_test::writeSolution(
+        dir.file("ms"), talven_test::makeSolution(f.solid, {"PRES", "TEMP", "ZVEL"}),
+        Encoding::Ascii));
+    talven_test::GridSpec empty;
+    EXPECT_TRUE(talven_test::writeGrid(dir.file("e"), empty, Encoding::Ascii));
+    return f;
+}
+
+struct CliCase {
+    const char* name;
+    std::vector<std::string> args;
+    int exitCode;
+    // Lines that must appear in this order ("*" at the end: prefix match;
+    // "{nodes}" is the node count of grid g).
+    std::vector<std::string> lines;
+    std::vector<std::string> absentLines;
+    std::vector<std::string> present;  // files that must exist afterwards
+    std::vector<std::string> absent;   // files that must not
+    std::function<void(const TempDir&)> setup = nullptr;
+};
+
+std::ostream& operator<<(std::ostream& os, const CliCase& c) { return os << c.name; }
+
+bool lineMatches(const std::string& line, const std::string& pattern) {
+    if (!pattern.empty() && pattern.back() == '*')
+        return line.compare(0, pattern.size() - 1, pattern, 0, pattern.size() - 1) == 0;
+    return line == pattern;
+}
+
+std::string substitute(std::string s, const std::string& from, const std::string& to) {
+    for (std::size_t at; (at = s.find(from)) != std::string::npos;) s.replace(at, from.size(), to);
+    return s;
+}
+
+const std::vector<std::string> kConvertLines = {
+    kBanner, "", "==Reading TALVEN grid", "Cheking for periodicity", "Copying nodes",
+    "Periodic data aquisition", "Copying cells", "Computing periodicity"};
+
+std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+void linkTo(const TempDir& dir, const char* name, const char* target) {
+    ASSERT_EQ(symlink(target, dir.file(name).c_str()), 0);
+}
+
+const std::vector<CliCase> kCases = {
+    {"FullRun", {"g", "s"}, 0,
+     concat(kConvertLines,
+            {"== Writing CAS file: s.cas", "== Reading talven solution",
+             "Adding datafield PRESSURE", "Adding datafield DENSITY",
+             "Adding datafield X_VELOCITY", "Adding datafield WALL_SHEARX",
+             "Adding datafield TKE", "Field ABCD ignored...", "== Wrote DAT file: s.dat"}),
+     {"Building shadow faces"}, {"s.cas", "s.dat"}, {}},
+    {"OutThenNosoln", {"g", "s", "-out=x", "-nosoln"}, 0,
+     {"Output file name x specified", "-nosoln mode", "== Writing CAS file: x.cas"},
+     {"== Reading talven solution"}, {"x.cas"}, {"x.dat", "g.cas", "s.cas"}},
+    {"NosolnThenOut", {"g", "s", "-nosoln", "-out=x"}, 0,
+     {"-nosoln mode", "Output file name x specified", "== Writing CAS file: x.cas"}, {},
+     {"x.cas"}, {"x.dat", "g.cas"}},
+    {"NosolnNamesAfterGrid", {"g", "s", "-nosoln"}, 0, {"-nosoln mode", "== Writing CAS file: g.cas"},
+     {}, {"g.cas"}, {"g.dat", "s.cas"}},
+    {"NosolnAsSecondArgument", {"g", "-nosoln"}, 0, {"-nosoln mode", "== Writing CAS file: g.cas"},
+     {}, {"g.cas"}, {"g.dat"}},
+    {"AsciiAsSecondArgument", {"g", "-ascii"}, 1,
+     {"-ascii mode", "== Writing CAS file: -ascii.cas", "== Reading talven solution",
+      "Error loading talven solution -ascii"},
+     {}, {"-ascii.cas"}, {"-ascii.dat"}},
+    {"ThirdPositional", {"g", "s", "t"}, 1, {kBanner, "", "USAGE: talven2fluent grid soln [-options] "},
+     {"==Reading TALVEN grid"}, {}, {"s.cas"}},
+    {"UnknownFlag", {"g", "s", "-bogus"}, 1, {"USAGE: talven2fluent grid soln [-options] "},
+     {"==Reading TALVEN grid"}, {}, {"s.cas"}},
+    {"UnknownFlagAfterGoodOnes", {"g", "s", "-ascii", "-Ascii"}, 1,
+     {"-ascii mode", "USAGE: talven2fluent grid soln [-options] "}, {"==Reading TALVEN grid"}, {},
+     {"s.cas"}},
+    {"UnknownKey", {"g", "s", "-foo=1"}, 1, {"USAGE: talven2fluent grid soln [-options] "},
+     {"==Reading TALVEN grid"}, {}, {"s.cas"}},
+    {"SolutionPathWithEquals", {"g", "a=b"}, 1, {"USAGE: talven2fluent grid soln [-options] "},
+     {"==Reading TALVEN grid"}, {}, {}},
+    {"AsciiFlag", {"g", "s", "-ascii"}, 0, {"-ascii mode", "== Wrote DAT file: s.dat"}, {},
+     {"s.cas", "s.dat"}, {}},
+    {"MshImpliesAscii", {"g", "s", "-msh"}, 0,
+     {"-write GAMBIT-style mesh bc definition (and ascii)", "== Wrote DAT file: s.dat"},
+     {"-ascii mode"}, {"s.cas", "s.dat"}, {}},
+    {"SilentFlags", {"g", "s", "-noFaceWarning", "-clip6"}, 0,
+     concat(kConvertLines, {"== Writing CAS file: s.cas"}), {}, {"s.cas", "s.dat"}, {}},
+    {"Clip6PastLastField", {"m", "ms", "-clip6"}, 0,
+     {"Adding datafield PRESSURE", "Adding datafield TEMPERATURE", "Adding datafield Z_VELOCITY",
+      "Field  ignored...", "Field  ignored...", "Field  ignored...", "== Wrote DAT file: ms.dat"},
+     {}, {"ms.cas", "ms.dat"}, {}},
+    {"NoPeriod", {"p", "ps", "-noperiod"}, 0,
+     {"-noperiod mode - no shadow faces will be written", "Building shadow faces",
+      "== Writing CAS file: ps.cas"},
+     {"Computing periodicity"}, {"ps.cas", "ps.dat"}, {}},
+    {"PeriodicGrid", {"p", "ps"}, 0,
+     {"Periodic data aquisition", "Copying cells", "Building shadow faces", "Computing periodicity",
+      "== Wrote DAT file: ps.dat"},
+     {}, {"ps.cas", "ps.dat"}, {}},
+    {"SolidGrid", {"m", "ms", "-solid"}, 0,
+     {"-solid mode", "Copying cells", "Compacting multi-material cell zones",
+      "== Wrote DAT file: ms.dat"},
+     {}, {"ms.cas", "ms.dat"}, {}},
+    {"MissingGrid", {"nosuch", "s"}, 1, {"==Reading TALVEN grid", "Error loading talven grid nosuch"},
+     {}, {}, {"s.cas"}},
+    {"MissingSolution", {"g", "nosuch"}, 1,
+     {"== Writing CAS file: nosuch.cas", "== Reading talven solution",
+      "Error loading talven solution nosuch"},
+     {}, {"nosuch.cas"}, {"nosuch.dat"}},
+    {"EmptyGrid", {"e", "s"}, 1, {"==Reading TALVEN grid", "*"}, {"Copying nodes"}, {}, {"s.cas"}},
+    {"ReadTemplateMissing", {"g", "s", "-read=t"}, 1,
+     {"-read mode", "==Reading TALVEN grid", "ERROR: reading t.cas",
+      "ERROR: the template t.cas holds no cell zone"},
+     {"Copying nodes"}, {}, {"s.cas"}},
+    {"ReadTemplateWithSuffix", {"g", "s", "-read=t.cas"}, 1, {"-read mode", "ERROR: reading t.cas"},
+     {}, {}, {"s.cas"}},
+    {"ReadTemplateDoubleSuffix", {"g", "s", "-read=a.cas.cas"}, 1,
+     {"-read mode", "ERROR: reading a.cas.cas.cas"}, {}, {}, {"s.cas"}},
+    {"ModifyNodesCountDiffers", {"g", "s", "-modifyNodes=t.cas"}, 1,
+     {"-modify nodes mode", "ERROR: reading t.cas",
+      "ERROR: the grid and the reference .cas do not have the same node count ({nodes} vs 0)"},
+     {"Copying nodes"}, {}, {"s.cas", "s.dat"}},
+    {"CaseFileCannotBeCreated", {"g", "s", "-out=nodir/x"}, 1,
+     {"== Writing CAS file: nodir/x.cas", "ERROR: Could not write CAS file nodir/x.cas*"},
+     {"== Reading talven solution"}, {}, {}},
+    {"CaseFileWriteFails", {"g", "s"}, 1,
+     {"== Writing CAS file: s.cas", "ERROR: Could not write CAS file s.cas*"},
+     {"== Reading talven solution"}, {}, {"s.cas", "s.dat"},
+     [](const TempDir& d) { linkTo(d, "s.cas", "/dev/full"); }},
+    {"DataFileWriteFails", {"g", "s"}, 1,
+     {"== Reading talven solution", "ERROR: Could not write DAT file s.dat*"},
+     {"== Wrote DAT file: s.dat"}, {"s.cas"}, {"s.dat"},
+     [](const TempDir& d) { linkTo(d, "s.dat", "/dev/full"); }},
+};
+
+class CliTest : public ::testing::TestWithParam<CliCase> {};
+
+TEST_P(CliTest, MessagesExitCodeAndFiles) {
+    const CliCase& c = GetParam();
+    TempDir dir;
+    const Fixture fixture = writeFixtures(dir);
+    if (c.setup) c.setup(dir);
+    std::vector<std::string> argv = {TALVEN2FLUENT_PATH};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const ProcessResult r = runProcess(argv, dir.path(), 60);
+    ASSERT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.out << r.err;
+
+    const std::vector<std::string> lines = splitLines(r.out);
+    std::size_t at = 0;
+    for (const std::string& raw : c.lines) {
+        const std::string want = substitute(raw, "{nodes}", std::to_string(fixture.box.nodeCount()));
+        while (at < lines.size() && !lineMatches(lines[at], want)) ++at;
+        EXPECT_LT(at, lines.size()) << "missing or out of order: \"" << want << "\"\n" << r.out;
+        if (at < lines.size()) ++at;
+    }
+    for (const std::string& line : c.absentLines)
+        for (const std::string& got : lines) EXPECT_NE(got, line) << r.out;
+    for (const std::string& f : c.present) EXPECT_TRUE(fileExists(dir.file(f))) << f;
+    for (const std::string& f : c.absent) EXPECT_FALSE(fileExists(dir.file(f))) << f;
+}
+
+INSTANTIATE_TEST_SUITE_P(Run, CliTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<CliCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Start-up paths that print a fixed text.
+struct StartCase {
+    const char* name;
+    std::vector<std::string> args;
+    int exitCode;
+    const char* out;  // exact; null: the build banner
+};
+
+class StartTest : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(StartTest, PrintsExactText) {
+    const StartCase& c = GetParam();
+    TempDir dir;
+    std::vector<std::string> argv = {TALVEN2FLUENT_PATH};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const ProcessResult r = runProcess(argv, dir.path(), 60);
+    EXPECT_EQ(r.exitCode, c.exitCode);
+    if (c.out) {
+        EXPECT_EQ(r.out, c.out);
+    } else {
+        EXPECT_TRUE(std::regex_match(
+            r.out, std::regex("= talven2fluent 2016b04 \\(Build [A-Z][a-z]{2} [ 0-9][0-9] "
+                              "[0-9]{4}\\) =\n\n")))
+            << r.out;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Run, StartTest,
+                         ::testing::Values(StartCase{"NoArgument", {}, 1, kUsage},
+                                           StartCase{"BuildBanner", {"-vv"}, 0, nullptr},
+                                           StartCase{"OneOtherArgument", {"g"}, 1, kUsage},
+                                           StartCase{"OneFlag", {"-ascii"}, 1, kUsage}),
+                         [](const ::testing::TestParamInfo<StartCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
