@@ -1,0 +1,198 @@
+// Converts a large binary tetrahedral grid with five fields to binary and to
+// ASCII Fluent files with the talven2fluent program, and sets the speed against
+// plain buffered writes of the same bytes and the peak memory against the arrays.
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "TalvenWriter.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+
+// Kuhn split of every cube of an n^3-node lattice into six tetrahedra, with the
+// boundary triangles found by their plane.
+talven_test::GridSpec makeTetGrid(int n) {
+    talven_test::GridSpec g;
+    g.descriptor = "benchmark tetrahedra";
+    auto id = [n](int i, int j, int k) { return 1 + i + n * (j + n * k); };
+    g.xyz.reserve(3 * static_cast<std::size_t>(n) * n * n);
+    for (int k = 0; k < n; ++k)
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i) g.xyz.insert(g.xyz.end(), {double(i), double(j), double(k)});
+
+    talven_test::CellBlock tets;
+    tets.type = 2;
+    const std::size_t cubes = static_cast<std::size_t>(n - 1) * (n - 1) * (n - 1);
+    tets.nodes.reserve(cubes * 24);
+    // Six paths from corner 0 to corner 7 through the unit cube (bits x, y, z).
+    const int paths[6][2] = {{1, 2}, {1, 4}, {2, 1}, {2, 4}, {4, 1}, {4, 2}};
+    auto coord = [&](int node, int axis) { return g.xyz[3 * (node - 1) + axis]; };
+    auto volume = [&](const int* t) {
+        double a[3], b[3], c[3];
+        for (int d = 0; d < 3; ++d) {
+            a[d] = coord(t[1], d) - coord(t[0], d);
+            b[d] = coord(t[2], d) - coord(t[0], d);
+            c[d] = coord(t[3], d) - coord(t[0], d);
+        }
+        return a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
+               a[2] * (b[0] * c[1] - b[1] * c[0]);
+    };
+    // Local faces of the tetrahedron as the grid file numbers them.
+    const int faceRows[4][3] = {{1, 2, 3}, {0, 3, 2}, {0, 1, 3}, {0, 2, 1}};
+    const int sideIds[6] = {1000, 3000, 2000, 2001, 4000, 4001};
+    int cellNumber = 0;
+    for (int k = 0; k + 1 < n; ++k)
+        for (int j = 0; j + 1 < n; ++j)
+            for (int i = 0; i + 1 < n; ++i)
+                for (const auto& p : paths) {
+                    const int c0 = 0, c1 = p[0], c2 = p[0] | p[1], c3 = 7;
+                    int t[4];
+                    const int corners[4] = {c0, c1, c2, c3};
+                    for (int q = 0; q < 4; ++q)
+                        t[q] = id(i + (corners[q] & 1), j + ((corners[q] >> 1) & 1),
+                                  k + ((corners[q] >> 2) & 1));
+                    if (volume(t) < 0) std::swap(t[2], t[3]);
+                    tets.nodes.insert(tets.nodes.end(), t, t + 4);
+                    ++cellNumber;
+                    for (int f = 0; f < 4; ++f) {
+                        for (int axis = 0; axis < 3; ++axis)
+                            for (int side = 0; side < 2; ++side) {
+                                const double plane = side ? n - 1 : 0;
+                                bool on = true;
+                                for (int v : faceRows[f]) on = on && coord(t[v], axis) == plane;
+                                if (on)
+                                    g.jbound.insert(g.jbound.end(),
+                                                    {sideIds[2 * axis + side], f + 1, cellNumber});
+                            }
+                    }
+                }
+    g.blocks.push_back(std::move(tets));
+    return g;
+}
+
+struct RunStats {
+    double wall = 0;
+    long peakKb = 0;
+    int exitCode = -1;
+};
+
+RunStats runConversion(const std::string& dir, const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    std::string program = TALVEN2FLUENT_PATH;
+    argv.push_back(program.data());
+    std::vector<std::string> copy = args;
+    for (std::string& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    RunStats s;
+    const auto t0 = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(126);
+        if (!freopen("/dev/null", "w", stdout)) _exit(126);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    s.wall = seconds(t0, Clock::now());
+    s.peakKb = usage.ru_maxrss;
+    s.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return s;
+}
+
+long long fileSize(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : 0;
+}
+
+// Time to fwrite the same number of bytes in 1 MiB blocks and close the file.
+double plainWriteSeconds(const std::string& path, long long bytes) {
+    std::vector<char> block(1 << 20, 'x');
+    const auto t0 = Clock::now();
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return -1;
+    for (long long left = bytes; left > 0;) {
+        const std::size_t n = static_cast<std::size_t>(std::min<long long>(left, block.size()));
+        std::fwrite(block.data(), 1, n, f);
+        left -= static_cast<long long>(n);
+    }
+    std::fclose(f);
+    const double t = seconds(t0, Clock::now());
+    std::remove(path.c_str());
+    return t;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int n = argc > 1 ? std::atoi(argv[1]) : 100;
+    const std::string dir = argc > 2 ? argv[2] : "/tmp/bench_talven2fluent";
+    mkdir(dir.c_str(), 0755);
+
+    std::printf("building %d^3-node tetrahedral grid...\n", n);
+    const talven_test::GridSpec grid = makeTetGrid(n);
+    const long long nodes = grid.nodeCount();
+    const long long cells = grid.cellCount();
+    const long long boundary = static_cast<long long>(grid.jbound.size() / 3);
+    const long long faces = (4 * cells + boundary) / 2;
+    const std::vector<std::string> keys = {"PRES", "DENS", "TEMP", "XVEL", "YVEL"};
+    if (!talven_test::writeGrid(dir + "/grid", grid, talven_test::Encoding::BinaryLittle) ||
+        !talven_test::writeSolution(dir + "/soln", talven_test::makeSolution(grid, keys),
+                                    talven_test::Encoding::BinaryLittle)) {
+        std::fprintf(stderr, "cannot write the input files in %s\n", dir.c_str());
+        return 1;
+    }
+    std::printf("grid: %lld nodes, %lld tetrahedra, %lld boundary faces, %lld faces, %zu fields\n",
+                nodes, cells, boundary, faces, keys.size());
+
+    // Arrays the conversion cannot do without: coordinates, cells and boundary
+    // faces as read, the face records, and the node values of the fields.
+    const double arraysMb = (24.0 * nodes + 36.0 * cells + 20.0 * boundary + 36.0 * faces +
+                             8.0 * keys.size() * nodes) /
+                            1048576.0;
+    std::printf("arrays of grid, faces and fields: %.0f MiB\n\n", arraysMb);
+
+    struct Mode {
+        const char* name;
+        std::vector<std::string> args;
+        double target;
+    };
+    const Mode modes[] = {{"binary", {"grid", "soln", "-out=out_bin"}, 2.0e6},
+                          {"ascii", {"grid", "soln", "-out=out_asc", "-ascii"}, 1.0e6}};
+    int failures = 0;
+    for (const Mode& m : modes) {
+        const RunStats s = runConversion(dir, m.args);
+        const std::string base = dir + "/" + m.args[2].substr(5);
+        const long long bytes = fileSize(base + ".cas") + fileSize(base + ".dat");
+        const double plain = plainWriteSeconds(dir + "/plain.tmp", bytes);
+        const double rate = cells / s.wall;
+        const double memRatio = s.peakKb / 1024.0 / arraysMb;
+        std::printf("%-6s exit %d: %.2f s, %.2f M cells/s (target %.1f M), output %.0f MiB, "
+                    "plain fwrite of the same bytes %.2f s\n",
+                    m.name, s.exitCode, s.wall, rate / 1e6, m.target / 1e6, bytes / 1048576.0,
+                    plain);
+        std::printf("       peak RSS %.0f MiB = %.2f x arrays (target <= 3)\n", s.peakKb / 1024.0,
+                    memRatio);
+        if (s.exitCode != 0 || rate < m.target || memRatio > 3.0) ++failures;
+        std::remove((base + ".cas").c_str());
+        std::remove((base + ".dat").c_str());
+    }
+    std::remove((dir + "/grid").c_str());
+    std::remove((dir + "/soln").c_str());
+    std::printf("\n%s\n", failures ? "TARGETS MISSED" : "all targets met");
+    return failures ? 1 : 0;
+}
