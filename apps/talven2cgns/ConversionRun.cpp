@@ -1,0 +1,181 @@
+#include "ConversionRun.h"
+
+#include <cgnslib.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BoundaryGrouping.h"
+#include "CGNSReader.h"
+#include "CGNSWriter.h"
+#include "FieldNaming.h"
+#include "TALVENReader.h"
+
+namespace {
+
+// The writer keeps references to all of these until write returns.
+struct GridArrays {
+    std::vector<double> coordinates;
+    std::vector<ElementRecord> elements;
+    std::vector<std::vector<double>> doubledFields;  // two-dimensional mode only
+};
+
+void fillCoordinates(TALVENReader& reader, bool twoDimensional, std::vector<double>& out) {
+    const std::size_t n = static_cast<std::size_t>(reader.nodeCount());
+    const double* xyz = reader.coordinates();
+    out.reserve(3 * n * (twoDimensional ? 2 : 1));
+    if (xyz) out.assign(xyz, xyz + 3 * n);
+    // The second copy of the nodes is the far side of the extruded 2D grid.
+    if (twoDimensional) out.insert(out.end(), out.begin(), out.begin() + 3 * n);
+}
+
+void fillElements(const TALVENReader& reader, bool twoDimensional, int n,
+                  std::vector<ElementRecord>& out) {
+    const int faceCount = reader.boundaryFaceCount();
+    const int cellCount = reader.cellCount();
+    out.resize(static_cast<std::size_t>(faceCount) + static_cast<std::size_t>(cellCount));
+    const BoundaryFaceRecord* faces = reader.boundaryFaces();
+    for (int i = 0; i < faceCount; ++i) {
+        const BoundaryFaceRecord& f = faces[i];
+        ElementRecord& e = out[static_cast<std::size_t>(i)];
+        e.kind = f.kind;
+        e.numNodes = f.numNodes;
+        e.tag = f.tag;
+        for (int j = 0; j < f.numNodes && j < 4; ++j) e.nodes[j] = f.nodes[j];
+        e.patchId = f.tag;
+    }
+    const CellRecord* cells = reader.cells();
+    for (int i = 0; i < cellCount; ++i) {
+        const CellRecord& c = cells[i];
+        ElementRecord& e = out[static_cast<std::size_t>(faceCount + i)];
+        e.kind = c.kind;
+        e.numNodes = c.numNodes;
+        const int half = c.numNodes / 2;
+        for (int j = 0; j < c.numNodes && j < 8; ++j)
+            e.nodes[j] = c.nodes[j] + (twoDimensional && j >= half ? n : 0);
+    }
+}
+
+int buildBoundaryConditions(const RunSettings& settings, TALVENReader& reader,
+                            CGNSReader& templateReader,
+                            std::vector<BoundaryConditionRecord>& conditions) {
+    if (settings.templateMode) {
+        conditions = groupTemplateBoundaries(templateReader.boundaryConditions());
+        return 0;
+    }
+    const std::vector<int> ids = reader.boundaryIds();
+    std::vector<std::string> names;
+    names.reserve(ids.size());
+    for (int id : ids) names.push_back(reader.boundaryName(id));
+    return groupTalvenBoundaries(ids, names, conditions);
+}
+
+std::string fieldNameFor(const RunSettings& settings, TALVENReader& reader,
+                         CGNSReader& templateReader, int index) {
+    if (settings.templateMode) {
+        int location = 0;
+        char name[33] = {};
+        if (templateReader.nodalFieldName(index, &location, name) == 0) return name;
+        // No template field at this position: fall back to the field's own name.
+    }
+    std::string key, descriptor;
+    reader.fieldName(index, key, descriptor);
+    return talvenFieldName(key, descriptor, settings.standardFieldNames);
+}
+
+int addFields(const RunSettings& settings, TALVENReader& reader, CGNSReader& templateReader,
+              CGNSWriter& writer, GridArrays& arrays) {
+    std::printf("...Reading talven solution...\n");
+    if (reader.openSolution(settings.solutionPath.c_str()) != 0) {
+        std::printf("ERROR: Could not open solution %s\n", settings.solutionPath.c_str());
+        return 1;
+    }
+    std::printf("...Adding fields...\n");
+    const std::size_t n = static_cast<std::size_t>(reader.nodeCount());
+    const int count = reader.fieldCount();
+    arrays.doubledFields.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        double* values = nullptr;
+        if (reader.fieldValues(i, &values) != 0 || values == nullptr) {
+            std::printf("ERROR: Could not open solution %s\n", settings.solutionPath.c_str());
+            return 1;
+        }
+        const std::string name = fieldNameFor(settings, reader, templateReader, i);
+        if (name == "VOID") continue;
+        const double* used = values;
+        if (settings.twoDimensional) {
+            std::vector<double> doubled(values, values + n);
+            doubled.insert(doubled.end(), values, values + n);
+            arrays.doubledFields.push_back(std::move(doubled));
+            used = arrays.doubledFields.back().data();
+        }
+        writer.addField(name.c_str(), used);
+        std::printf("   Field %s added.\n", name.c_str());
+    }
+    return 0;
+}
+
+}  // namespace
+
+int runConversion(const RunSettings& settings, TALVENReader& reader,
+                  const ReferenceState& referenceState) {
+    if (reader.readGridFile(settings.gridPath.c_str(), 1) != 0) {
+        std::printf("Error loading talven grid %s\n", settings.gridPath.c_str());
+        return 1;
+    }
+
+    CGNSWriter writer;
+    CGNSReader templateReader;
+    writer.setType(settings.outputType);
+    writer.setReferenceValues(referenceState);
+
+    if (settings.templateMode) {
+        // A template that cannot be read would silently drop its conditions and names.
+        if (templateReader.readFile(settings.templatePath, false) != 0) {
+            std::printf("ERROR: Could not read template %s\n", settings.templatePath.c_str());
+            templateReader.close();
+            return 1;
+        }
+        templateReader.fieldCount();
+        writer.setSourceReader(&templateReader);
+    } else {
+        cg_set_file_type(CG_FILE_ADF);
+    }
+    if (settings.storage == "ADF") cg_set_file_type(CG_FILE_ADF);
+    if (settings.storage == "HDF") cg_set_file_type(CG_FILE_HDF5);
+
+    writer.setCoordinateSystem(reader.coordinateSystem());
+
+    GridArrays arrays;
+    std::printf("...Setting nodes...\n");
+    const int n = reader.nodeCount();
+    fillCoordinates(reader, settings.twoDimensional, arrays.coordinates);
+    writer.setNodes(settings.twoDimensional ? 2 * n : n, arrays.coordinates);
+    writer.setDescription("Written by QVR talven2cgns");
+
+    std::printf("...Setting periodic nodes...\n");
+    writer.setPeriodicNodes(reader.periodicNodes(0), reader.periodicNodes(1));
+
+    std::vector<BoundaryConditionRecord> conditions;
+    int status = buildBoundaryConditions(settings, reader, templateReader, conditions);
+    if (status == 0) {
+        writer.setBoundaryConditions(std::move(conditions));
+        std::printf("...Setting cells and boundary faces...\n");
+        fillElements(reader, settings.twoDimensional, n, arrays.elements);
+        writer.setCells(arrays.elements);
+        if (settings.solutionPath.empty() || settings.solutionPath[0] != '-')
+            status = addFields(settings, reader, templateReader, writer, arrays);
+    }
+    if (status == 0) {
+        std::printf("...Writing %s.cgns...\n", settings.outputBase.c_str());
+        if (writer.write(settings.outputBase) != 0) {
+            for (const std::string& text : writer.errors().entries())
+                std::printf("%s\n", text.c_str());
+            status = 1;
+        }
+    }
+    templateReader.close();
+    return status;
+}

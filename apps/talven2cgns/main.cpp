@@ -1,0 +1,28 @@
+#include <cstdio>
+#include <cstring>
+
+#include "CGNSRecords.h"
+#include "CommandLine.h"
+#include "ConversionRun.h"
+#include "TALVENReader.h"
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        if (argc == 2 && std::strcmp(argv[1], "-vv") == 0) printBuildBanner();
+        printUsage();
+        return 1;
+    }
+    printBanner();
+    ReferenceState referenceState;
+    setReferenceStateDefaults(referenceState);
+    std::printf("...Reading talven grid...\n");
+    TALVENReader reader;
+    const RunSettings settings = scanArguments(argc, argv, reader, referenceState);
+    if (settings.modifyMode) {
+        std::printf("ERROR: Modify mode is not available in this build\n");
+        return 1;
+    }
+    const int code = runConversion(settings, reader, referenceState);
+    std::fflush(stdout);
+    return code;
+}

@@ -1,0 +1,33 @@
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace talven2cgns_test {
+
+struct ProgramResult {
+    int exitCode = -1;  // -1 when the program did not exit normally
+    std::string output;  // standard output
+};
+
+// Runs the program with the arguments in the directory, standard output captured.
+// Each pair of env sets a variable ("" as value sets it empty); unset removes one.
+ProgramResult runProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& directory,
+                         const std::vector<std::pair<std::string, std::string>>& env = {},
+                         const std::vector<std::string>& unset = {});
+
+// Splits text into lines (the line ends removed).
+std::vector<std::string> splitLines(const std::string& text);
+
+// Number of errors in cgnscheck's report of the file (which cgnscheck's own exit
+// code does not tell); -1 when cgnscheck could not run. The report goes to report.
+int cgnscheckErrors(const std::string& file, std::string* report = nullptr);
+
+// Output of a shell command, standard error included.
+std::string commandOutput(const std::string& command);
+
+// A fresh empty directory under the test temporary directory.
+std::string freshDirectory(const std::string& name);
+
+}  // namespace talven2cgns_test
