@@ -1,8 +1,10 @@
 // Read speed and memory of the TALVEN grid reader on a large tetrahedral grid,
 // binary and ASCII, against a plain sequential read of the same files.
 //
-//   bench_talven_read [cubes-per-side (default 100)] [directory (default /tmp)]
+//   bench_talven_read [cubes-per-side (default 100)] [directory (default /tmp)] [--keep]
+//   bench_talven_read --child FILE     (one timed read, as the runs below make)
 //
+// With --keep the two grid files stay for profiling the child read by hand.
 // Each reader run happens in a child process of its own, so that its peak
 // resident size belongs to that read alone.
 #include <spawn.h>
@@ -77,6 +79,19 @@ double plainRead(const std::string& path, bool reuse) {
     const auto t1 = Clock::now();
     std::fclose(f);
     return got == static_cast<std::size_t>(size) ? seconds(t0, t1) : -1;
+}
+
+// Filling fresh memory of the reader's array size: the page-fault floor of any
+// read that must hand out arrays of that size.
+double freshFill(double bytes) {
+    const std::size_t n = static_cast<std::size_t>(bytes);
+    const auto t0 = Clock::now();
+    std::unique_ptr<char[]> p(new char[n]);
+    std::memset(p.get(), 1, n);
+    const auto t1 = Clock::now();
+    volatile char sink = p[n / 2];
+    (void)sink;
+    return seconds(t0, t1);
 }
 
 double bestPlainRead(const std::string& path, bool reuse) {
@@ -174,8 +189,13 @@ talven_test::GridSpec benchGrid(int n) {
     return g;
 }
 
-void report(const char* name, const std::string& path, double plain, double plainReuse,
-            const ReadResult& r) {
+struct Target {
+    double minPlainRatio;  // reader speed / plain read speed
+    double minMBps;
+};
+
+bool report(const char* name, const std::string& path, double plain, double plainReuse,
+            const ReadResult& r, const Target& target) {
     const double mb = static_cast<double>(fileSize(path)) / 1e6;
     const double arrays = 28.0 * r.nodes + 36.0 * r.cells + 24.0 * r.faces + 8.0 * r.periodic +
                           4.0 * r.materials;
@@ -190,6 +210,15 @@ void report(const char* name, const std::string& path, double plain, double plai
     std::printf("  peak resident %.1f MB, %.1f MB above the %.1f MB before the read; arrays %.1f MB; "
                 "ratio %.2f\n",
                 r.peakKb / 1024.0, used / 1048576.0, r.beforeKb / 1024.0, arrays / 1048576.0, used / arrays);
+    double fill = 1e30;
+    for (int i = 0; i < kRuns; ++i) fill = std::min(fill, freshFill(arrays));
+    std::printf("  filling fresh memory of the arrays' size:    %.3f s (%.0f%% of the read)\n", fill,
+                100.0 * fill / r.seconds);
+    const bool speed = plain / r.seconds >= target.minPlainRatio && mb / r.seconds >= target.minMBps;
+    const bool memory = used / arrays <= 1.2;
+    std::printf("  target speed (>= %.2f of the plain read, >= %.0f MB/s): %s; memory (<= 1.2): %s\n",
+                target.minPlainRatio, target.minMBps, speed ? "met" : "MISSED", memory ? "met" : "MISSED");
+    return speed && memory;
 }
 
 }  // namespace
@@ -231,9 +260,14 @@ int main(int argc, char** argv) {
     if (len <= 0) return 1;
     self[len] = '\0';
 
-    int failures = 0;
-    for (const auto& [name, path] : {std::pair<const char*, std::string>{"binary", binPath},
-                                     std::pair<const char*, std::string>{"ascii", asciiPath}}) {
+    struct Case {
+        const char* name;
+        std::string path;
+        Target target;
+    };
+    int failures = 0, missed = 0;
+    for (const Case& c : {Case{"binary", binPath, {0.5, 0.0}}, Case{"ascii", asciiPath, {0.0, 100.0}}}) {
+        const std::string& path = c.path;
         plainRead(path, true);  // into the page cache
         const double plain = bestPlainRead(path, false);
         const double plainReuse = bestPlainRead(path, true);
@@ -242,11 +276,16 @@ int main(int argc, char** argv) {
             ++failures;
             continue;
         }
-        report(name, path, plain, plainReuse, r);
+        if (!report(c.name, path, plain, plainReuse, r, c.target)) ++missed;
     }
 
-    std::remove(binPath.c_str());
-    std::remove(asciiPath.c_str());
-    ::rmdir(dir.c_str());
+    if (argc > 3 && std::strcmp(argv[3], "--keep") == 0) {
+        std::printf("kept %s and %s\n", binPath.c_str(), asciiPath.c_str());
+    } else {
+        std::remove(binPath.c_str());
+        std::remove(asciiPath.c_str());
+        ::rmdir(dir.c_str());
+    }
+    if (missed) std::printf("%d of 2 reads missed a target\n", missed);
     return failures == 0 ? 0 : 1;
 }
