@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <ostream>
 
 #ifndef TALVEN_CHECK_ADDEND
 #define TALVEN_CHECK_ADDEND 0
@@ -299,6 +300,8 @@ const char* encodingName(Encoding e) {
     }
     return "?";
 }
+
+void PrintTo(Encoding e, std::ostream* os) { *os << encodingName(e); }
 
 int nodesPerCell(int type) {
     static const std::array<int, 6> table = {0, 8, 4, 6, 0, 5};

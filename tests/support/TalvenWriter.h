@@ -2,6 +2,7 @@
 // Test-side writer of TALVEN grid and solution files in all three encodings,
 // so one table of cases can run against every encoding.
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@ enum class Encoding { Ascii, BinaryLittle, BinaryBig };
 // All encodings, for parameterised tests.
 const std::vector<Encoding>& allEncodings();
 const char* encodingName(Encoding e);  // "ascii", "le", "be"
+// GoogleTest prints parameters with it (the encoding name).
+void PrintTo(Encoding e, std::ostream* os);
 
 struct CellBlock {
     int type = 1;            // 1 hexa, 2 tetra, 3 prism, 5 pyramid
