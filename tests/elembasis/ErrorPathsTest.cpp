@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -113,6 +114,8 @@ const ErrorCase kCases[] = {
      },
      1000, "shape2d - unsupported element; ielgeom  1 ndperl  3\n", nullptr, -1, 0},
 };
+
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
 
 class ErrorPaths : public testing::TestWithParam<ErrorCase> {};
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -20,6 +21,10 @@ const double kNodes[5][8][3] = {
 struct FaceCase {
     int type, layout, order;
 };
+
+void PrintTo(const FaceCase& c, std::ostream* os) {
+    *os << "type " << c.type << " layout " << c.layout << " order " << c.order;
+}
 
 class FacePoints : public testing::TestWithParam<FaceCase> {
 protected:

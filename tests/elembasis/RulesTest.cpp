@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,10 @@ std::vector<RulePoint> volumeRule(const VolumeRuleCase& c, int& ierr) {
     std::vector<RulePoint> pts;
     for (int p = 0; p < npts && ierr == 0; ++p) pts.push_back({x[p], y[p], z[p], w[p]});
     return pts;
+}
+
+void PrintTo(const VolumeRuleCase& c, std::ostream* os) {
+    *os << "type " << c.type << " layout " << c.layout << " order " << c.order;
 }
 
 class VolumeRule : public testing::TestWithParam<VolumeRuleCase> {};
@@ -179,6 +184,10 @@ TEST(PyramidRules, ExactExceptBasePlaneQuartics) {
 struct FaceRuleCase {
     int facetype, order, count, degree;
 };
+
+void PrintTo(const FaceRuleCase& c, std::ostream* os) {
+    *os << "face type " << c.facetype << " order " << c.order;
+}
 
 class FaceRule : public testing::TestWithParam<FaceRuleCase> {};
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,8 @@ void evaluate(const ShapeCase& c, const double* pt, std::vector<double>& N, std:
     ASSERT_EQ(ierr, 0);
 }
 
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
+
 class Shapes : public testing::TestWithParam<ShapeCase> {};
 
 TEST_P(Shapes, PartitionOfUnityAndKronecker) {
@@ -85,17 +88,22 @@ TEST_P(Shapes, PartitionOfUnityAndKronecker) {
     }
 }
 
-// The functions reproduce the coordinates (isoparametric completeness): sum N_k x_k = x.
-TEST_P(Shapes, ReproduceLinearFunctions) {
+// The functions reproduce the coordinates (isoparametric completeness):
+// sum N_k x_k = x; the pyramid maps to (xi (1 - zeta), eta (1 - zeta), zeta (2 - zeta)).
+TEST_P(Shapes, InterpolateNodeCoordinates) {
     const ShapeCase& c = GetParam();
-    if (c.type == 5 && !c.face) GTEST_SKIP() << "the pyramid's apex function is quadratic in zeta";
     std::vector<double> N, dN;
     evaluate(c, c.sample.data(), N, dN);
     const int dims = c.face ? 2 : 3;
+    std::vector<double> expect = c.sample;
+    if (c.type == 5 && !c.face) {
+        const double z = c.sample[2];
+        expect = {c.sample[0] * (1 - z), c.sample[1] * (1 - z), z * (2 - z)};
+    }
     for (int d = 0; d < dims; ++d) {
         double v = 0.0;
         for (int k = 0; k < c.nodes; ++k) v += N[k] * c.local[k][d];
-        EXPECT_NEAR(v, c.sample[d], 1e-15);
+        EXPECT_NEAR(v, expect[d], 1e-15);
     }
 }
 

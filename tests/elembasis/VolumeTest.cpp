@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,8 @@ std::vector<VolumeCase> volumeCases() {
          h / 2.0 * std::pow(1.0 - kPyrTop, 3)},
     };
 }
+
+void PrintTo(const VolumeCase& c, std::ostream* os) { *os << c.name; }
 
 class ElementVolume : public testing::TestWithParam<VolumeCase> {
 protected:
