@@ -33,9 +33,8 @@ extern const int kFaceTypeNodes[ELEMLIB_NFTYPES];
 // fixed ones); sets ierr to 2 and composes libmsg on a face that fails its check.
 void fillTopology(const ElementDef* defs, const int* faceTypeNodes, int& ierr);
 
-// Process-wide storage written during set-up.
+// Process-wide topology storage written by the fill.
 ElemTopology& topology();
-ElemTables& tables();
 
 // A message line: each text followed by its integer in a two-character field.
 std::string composeMessage(std::initializer_list<std::pair<const char*, int>> parts);

@@ -16,7 +16,6 @@ double g_xf[ELEMLIB_MAXPF * ELEMLIB_MAXFACE], g_yf[ELEMLIB_MAXPF * ELEMLIB_MAXFA
 }  // namespace
 
 ElemTopology& topology() { return g_topology; }
-ElemTables& tables() { return g_tables; }
 
 }  // namespace elemlib
 
