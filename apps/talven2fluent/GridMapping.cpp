@@ -108,7 +108,7 @@ int handOverCells(const CellRecord* cells, int count, const std::vector<int>& ma
         const int type = fluentCellType(c.kind);
         if (type == 0) {
             *badKind = c.kind;
-            return 1;
+            return kCellsBadKind;
         }
         int volume = 0;
         if (hasMaterials) {
@@ -123,12 +123,14 @@ int handOverCells(const CellRecord* cells, int count, const std::vector<int>& ma
         }
         int nodes[8];
         for (int j = 0; j < 8; ++j) nodes[j] = c.nodes[j];
-        if (writer.setCell(k, type, nodes, volume) != 0) {
+        const int status = writer.setCell(k, type, nodes, volume);
+        if (status == FLUENTWriter::kStatusFatalCellType) {
             *badType = type;
-            return 2;
+            return kCellsBadType;
         }
+        if (status != 0) return kCellsWriterFailed;
     }
-    return 0;
+    return kCellsDone;
 }
 
 void assignTemplateCellZones(TALVENReader& grid, FLUENTWriter& writer, const NodeMaps& maps,

@@ -22,9 +22,14 @@ NodeMaps buildNodeClasses(TALVENReader& grid);
 
 struct CellRecord;
 
+enum CellHandOverStatus {
+    kCellsDone = 0,
+    kCellsBadKind = 1,    // *badKind: a kind without a Fluent cell type
+    kCellsBadType = 2,    // *badType: a type the writer cannot write
+    kCellsWriterFailed = 3,  // the writer's errorText tells why
+};
+
 // Hands every cell to the writer (materials: one volume id per cell, or empty).
-// Returns 0, or 1 with *badKind set for a kind without a Fluent cell type, or 2
-// with *badType set when the writer refuses a type.
 int handOverCells(const CellRecord* cells, int cellCount, const std::vector<int>& materials,
                   int nodeCount, FLUENTWriter& writer, NodeMaps& maps, int* badKind,
                   int* badType);

@@ -73,13 +73,11 @@ int Conversion::handOverGrid() {
     int badKind = 0, badType = 0;
     const int cellStatus = handOverCells(grid_.cells(), grid_.cellCount(), grid_.materials(),
                                         grid_.nodeCount(), writer_, maps, &badKind, &badType);
-    if (cellStatus == 1) {
-        std::printf("UNSUPPORTED ELEMENT TYPE %d\n", badKind);
-        return 1;
-    }
-    if (cellStatus == 2) {
-        std::printf("%s\n", FLUENTWriter::kUnexpectedCellTypeMessage);
-        return 2;
+    switch (cellStatus) {
+        case kCellsBadKind: std::printf("UNSUPPORTED ELEMENT TYPE %d\n", badKind); return 1;
+        case kCellsBadType: std::printf("%s\n", FLUENTWriter::kUnexpectedCellTypeMessage); return 2;
+        case kCellsWriterFailed: std::printf("ERROR: %s\n", writer_.errorText().c_str()); return 1;
+        default: break;
     }
     const bool hasMaterials = !grid_.materials().empty();
     if (hasMaterials) {

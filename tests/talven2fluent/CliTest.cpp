@@ -42,7 +42,8 @@ std::vector<std::string> splitLines(const std::string& text) {
 }
 
 // Fixture files in every case directory: grid "g" and solution "s" (plain box),
-// "p"/"ps" (periodic box), "m"/"ms" (box with two materials), "e" (empty grid).
+// "p"/"ps" (periodic box), "m"/"ms" (box with two materials), "e" (empty grid),
+// "nc" (nodes but no cells).
 struct Fixture {
     talven_test::GridSpec box, periodic, solid;
 };
@@ -64,8 +65,9 @@ Fixture writeFixtures(const TempDir& dir) {
 
     const std::vector<std::string> keys = {"PRES", "DENS", "XVEL", "XSFO", "KAY", "ABCD"};
     EXPECT_TRUE(talven_test::writeGrid(dir.file("g"), f.box, Encoding::Ascii));
-    EXPECT_TRUE(talven_test::writeSolution(dir.file("s"), talven_test::makeSolution(f.box, keys),
-                                           Encoding::Ascii));
+    talven_test::SolutionSpec sol = talven_test::makeSolution(f.box, keys);
+    sol.fieldRecords[4] = talven_test::fieldRecord("KAY", "k");
+    EXPECT_TRUE(talven_test::writeSolution(dir.file("s"), sol, Encoding::Ascii));
     EXPECT_TRUE(talven_test::writeGrid(dir.file("p"), f.periodic, Encoding::BinaryBig));
     EXPECT_TRUE(talven_test::writeSolution(
         dir.file("ps"), talven_test::makeSolution(f.periodic, keys), Encoding::BinaryBig));
@@ -75,6 +77,10 @@ Fixture writeFixtures(const TempDir& dir) {
         Encoding::Ascii));
     talven_test::GridSpec empty;
     EXPECT_TRUE(talven_test::writeGrid(dir.file("e"), empty, Encoding::Ascii));
+    talven_test::GridSpec nodesOnly = f.box;
+    nodesOnly.blocks.clear();
+    nodesOnly.jbound.clear();
+    EXPECT_TRUE(talven_test::writeGrid(dir.file("nc"), nodesOnly, Encoding::BinaryLittle));
     return f;
 }
 
@@ -179,7 +185,12 @@ const std::vector<CliCase> kCases = {
      {"== Writing CAS file: nosuch.cas", "== Reading talven solution",
       "Error loading talven solution nosuch"},
      {}, {"nosuch.cas"}, {"nosuch.dat"}},
-    {"EmptyGrid", {"e", "s"}, 1, {"==Reading TALVEN grid", "*"}, {"Copying nodes"}, {}, {"s.cas"}},
+    {"EmptyGrid", {"e", "s"}, 1,
+     {"==Reading TALVEN grid", "ERROR: the grid e holds no nodes or no cells"}, {"Copying nodes"}, {},
+     {"s.cas"}},
+    {"GridWithoutCells", {"nc", "s"}, 1,
+     {"==Reading TALVEN grid", "ERROR: the grid nc holds no nodes or no cells"}, {"Copying nodes"},
+     {}, {"s.cas"}},
     {"ReadTemplateMissing", {"g", "s", "-read=t"}, 1,
      {"-read mode", "==Reading TALVEN grid", "ERROR: reading t.cas",
       "ERROR: the template t.cas holds no cell zone"},

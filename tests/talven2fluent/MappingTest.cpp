@@ -104,6 +104,7 @@ TEST(CellHandOver, KindsWithoutWritableTypeStop) {
     for (const Row& r : rows) {
         const CellRecord cells[] = {tet, r.bad};
         FLUENTWriter writer(nullptr);
+        writer.setNodeCount(4);
         NodeMaps maps;
         int badKind = 0, badType = 0;
         EXPECT_EQ(handOverCells(cells, 2, {}, 4, writer, maps, &badKind, &badType), r.status);
@@ -115,6 +116,7 @@ TEST(CellHandOver, KindsWithoutWritableTypeStop) {
 TEST(CellHandOver, NodeVolumesMarkSharedNodes) {
     const CellRecord cells[] = {cell(2, {0, 1, 2, 3}), cell(2, {1, 2, 3, 4})};
     FLUENTWriter writer(nullptr);
+    writer.setNodeCount(6);
     NodeMaps maps;
     int badKind = 0, badType = 0;
     ASSERT_EQ(handOverCells(cells, 2, {0, 2}, 6, writer, maps, &badKind, &badType), 0);
@@ -138,9 +140,10 @@ Zoned zoneGrid(const talven_test::GridSpec& spec, bool noPeriod) {
     TempDir dir;
     EXPECT_TRUE(talven_test::writeGrid(dir.file("g"), spec, talven_test::Encoding::BinaryLittle));
     TALVENReader grid;
-    EXPECT_EQ(grid.readGridFile(dir.file("g").c_str(), 1), 0);
+    EXPECT_EQ(grid.readGridFile(dir.file("g").c_str(), 1), 0) << grid.errorText();
     EXPECT_EQ(checkGridIndices(grid), "");
     FLUENTWriter writer(nullptr);
+    writer.setNodeCount(grid.nodeCount());
     NodeMaps maps = buildNodeClasses(grid);
     int badKind = 0, badType = 0;
     EXPECT_EQ(handOverCells(grid.cells(), grid.cellCount(), grid.materials(), grid.nodeCount(),
@@ -246,7 +249,17 @@ TEST(BoundaryZones, PorousJumpFacesWhateverTheIdLength) {
         o.nx = 2;
         o.ny = o.nz = 1;
         talven_test::GridSpec g = talven_test::makeBoxGrid(o);
-        for (int q = 1; q <= 6; ++q) g.jbound.insert(g.jbound.end(), {id, q, 1});
+        // The local face of cell 1 on the plane x = 1 is the face it shares with cell 2.
+        const int rows[6][4] = {{0, 3, 2, 1}, {0, 4, 7, 3}, {3, 7, 6, 2},
+                                {1, 2, 6, 5}, {0, 1, 5, 4}, {4, 5, 6, 7}};
+        int shared = 0;
+        for (int q = 0; q < 6; ++q) {
+            bool onPlane = true;
+            for (int v : rows[q]) onPlane = onPlane && g.xyz[3 * (g.blocks[0].nodes[v] - 1)] == 1.0;
+            if (onPlane) shared = q + 1;
+        }
+        ASSERT_NE(shared, 0);
+        g.jbound.insert(g.jbound.end(), {id, shared, 1});
         const Zoned z = zoneGrid(g, false);
         ASSERT_EQ(z.twoCellZones.size(), 1u) << id;
         EXPECT_EQ(z.types.at(z.twoCellZones[0]), 14) << id;

@@ -193,7 +193,9 @@ TEST_P(VtkReadTest, ReaderSeesGridAndFields) {
         const double volume = g.type == 3 ? -c.volume : c.volume;
         EXPECT_GT(volume, 1e-9) << "cell " << it->second << " kind " << g.type;
         totalVolume += std::fabs(c.volume);
-        if (p.materials) EXPECT_EQ(c.block, grid.materials[it->second]);
+        if (p.materials) {
+            EXPECT_EQ(c.block, grid.materials[it->second]);
+        }
     }
     for (int s : seen) EXPECT_EQ(s, 1);
     EXPECT_NEAR(totalVolume, o.nx * o.ny * o.nz, 1e-9);
