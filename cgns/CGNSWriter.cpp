@@ -166,7 +166,9 @@ int CGNSWriter::checkInput() {
             ok = false;
         }
     }
-    if (nodeCount_ > 0 && elementCount_ > 0 && !checkElements()) ok = false;
+    // An empty mesh or one without volume cells stops at its own message.
+    if (nodeCount_ > 0 && elementCount_ > 0 && volumeElementCount_ > 0 && !checkElements())
+        ok = false;
     if (ok) ok = checkConditions();
     return ok ? 0 : 1;
 }

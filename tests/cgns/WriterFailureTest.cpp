@@ -1,1 +1,213 @@
+// Failures of the CGNS writer: status, queued texts, and no file where the
+// input cannot be stored.
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+
+#include "CGNSWriter.h"
+#include "CgnsTestSupport.h"
+
+using namespace cgns_test;
+
+namespace {
+
+// Inputs of one write; a case changes some of them.
+struct Inputs {
+    BoxMesh mesh = makeBoxMesh();
+    std::vector<BoundaryConditionRecord> conditions = boxConditions();
+    ReferenceState reference;
+    std::vector<int> periodicNodes, periodicPartners;
+    std::vector<std::string> fieldNames = {"Pressure"};
+    std::vector<double> values;
+    bool nullValues = false;
+    int coordinateSystem = 1;
+    std::string type = "tremald";
+    std::string path;  // empty: a temporary path
+    Inputs() {
+        setReferenceStateDefaults(reference);
+        values.assign(static_cast<std::size_t>(mesh.nodeCount()), 1.0);
+    }
+};
+
+struct FailureCase {
+    const char* label;
+    std::function<void(Inputs&)> change;
+    int status;  // -1: any non-zero status
+    std::vector<std::string> messages;  // each must appear among the queued texts
+    bool fileCreated;
+};
+
+std::ostream& operator<<(std::ostream& out, const FailureCase& c) { return out << c.label; }
+
+void keepFacesOnly(Inputs& in) {
+    std::vector<ElementRecord> faces;
+    for (const ElementRecord& r : in.mesh.records)
+        if (elementDimension[r.kind] == 2) faces.push_back(r);
+    in.mesh.records = faces;
+}
+
+const std::string longName(33, 'n');
+
+const FailureCase failureCases[] = {
+    {"file_cannot_be_created", [](Inputs& in) { in.path = "/nonexistent-directory/out"; }, -1,
+     {"CGNSWriter - Cannot create /nonexistent-directory/out.cgns"}, false},
+    {"condition_name_with_slash", [](Inputs& in) { in.conditions[0].name = "In/let"; }, 1,
+     {"In/let"}, false},
+    {"condition_name_too_long", [](Inputs& in) { in.conditions[1].name = longName; }, 1, {longName},
+     false},
+    {"condition_names_equal", [](Inputs& in) { in.conditions[1].name = "Inlet_1"; }, 1,
+     {"\"Inlet_1\" is used twice"}, false},
+    {"condition_names_equal_after_trimming", [](Inputs& in) { in.conditions[1].name = "Inlet_1  "; },
+     1, {"is used twice"}, false},
+    {"reference_key_with_slash", [](Inputs& in) { in.reference["Mach/Number"] = "0.8"; }, 1,
+     {"Mach/Number"}, false},
+    {"reference_key_too_long", [](Inputs& in) { in.reference[longName] = "1"; }, 1, {longName}, false},
+    {"reference_key_of_the_description", [](Inputs& in) { in.reference["ReferenceStateDescription"] = "1"; },
+     1, {"ReferenceStateDescription"}, false},
+    {"field_name_too_long", [](Inputs& in) { in.fieldNames = {longName}; }, 1, {longName}, false},
+    {"field_name_blank", [](Inputs& in) { in.fieldNames = {"()"}; }, 1, {"Field name"}, false},
+    {"field_without_values", [](Inputs& in) { in.nullValues = true; }, 1, {"has no values"}, false},
+    {"node_index_out_of_range",
+     [](Inputs& in) { in.mesh.records.back().nodes[0] = in.mesh.nodeCount(); }, 1,
+     {"Invalid element record"}, false},
+    {"negative_node_index", [](Inputs& in) { in.mesh.records.front().nodes[1] = -1; }, 1,
+     {"Invalid element record 0"}, false},
+    {"kind_that_is_no_kind", [](Inputs& in) { in.mesh.records.back().kind = 4; }, 1,
+     {"Invalid element record"}, false},
+    {"node_count_not_of_kind", [](Inputs& in) { in.mesh.records.back().numNodes = 3; }, 1,
+     {"Invalid element record"}, false},
+    {"face_on_no_cell",
+     [](Inputs& in) {
+         in.mesh.xyz.insert(in.mesh.xyz.end(), {5.0, 5.0, 5.0});
+         in.values.push_back(0.0);
+         in.mesh.records.front().nodes[0] = in.mesh.nodeCount() - 1;
+     },
+     1, {"surface elements use nodes of no volume cell"}, false},
+    {"fewer_partners_than_periodic_nodes",
+     [](Inputs& in) {
+         in.periodicNodes = {0, 1};
+         in.periodicPartners = {2};
+     },
+     1, {"Fewer periodic partners"}, false},
+    {"periodic_node_out_of_range",
+     [](Inputs& in) {
+         in.periodicNodes = {0};
+         in.periodicPartners = {in.mesh.nodeCount()};
+     },
+     1, {"out of range"}, false},
+    {"empty_mesh",
+     [](Inputs& in) {
+         in.mesh.xyz.clear();
+         in.mesh.records.clear();
+         in.fieldNames.clear();
+     },
+     2, {"No nodes.  Cannot write an empty mesh", "No cells.  Cannot write an empty mesh"}, true},
+    {"no_volume_cells", keepFacesOnly, 2,
+     {"CGNSWriter - Unsupported mesh dimension (no 3D elements as input?)"}, true},
+    {"unsupported_coordinate_system", [](Inputs& in) { in.coordinateSystem = 5; }, 2,
+     {"CGNSWriter - Unsupported coordinate system", "CGNSWriter - Write error (coordinates)"}, true},
+};
+
+class WriterFailure : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(WriterFailure, ReportsAndQueuesTexts) {
+    const FailureCase& c = GetParam();
+    Inputs in;
+    c.change(in);
+    const std::string base = in.path.empty() ? tempBase(c.label) : in.path;
+    const std::string path = base + ".cgns";
+    std::remove(path.c_str());
+
+    CGNSWriter writer;
+    writer.setType(in.type);
+    writer.setReferenceValues(in.reference);
+    writer.setCoordinateSystem(in.coordinateSystem);
+    writer.setNodes(in.mesh.nodeCount(), in.mesh.xyz);
+    writer.setPeriodicNodes(in.periodicNodes, in.periodicPartners);
+    writer.setBoundaryConditions(in.conditions);
+    writer.setCells(in.mesh.records);
+    for (const std::string& name : in.fieldNames)
+        writer.addField(name.c_str(), in.nullValues ? nullptr : in.values.data());
+    const int status = writer.write(base);
+
+    if (c.status < 0) {
+        EXPECT_NE(status, 0);
+    } else {
+        EXPECT_EQ(status, c.status);
+    }
+    ASSERT_FALSE(writer.errors().empty());
+    const std::string texts = writer.errors().joined();
+    for (const std::string& message : c.messages)
+        EXPECT_NE(texts.find(message), std::string::npos) << "missing: " << message << "\nin: " << texts;
+    EXPECT_EQ(fileExists(path), c.fileCreated);
+    std::remove(path.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WriterFailure, ::testing::ValuesIn(failureCases),
+                         [](const ::testing::TestParamInfo<FailureCase>& info) {
+                             return std::string(info.param.label);
+                         });
+
+// Face patch ids that no flag vector covers are simply outside every condition.
+TEST(WriterPatchFlags, IdsBeyondTheFlagsAreNoFault) {
+    BoxMesh mesh = makeBoxMesh();
+    for (ElementRecord& r : mesh.records) {
+        if (r.patchId == 3) r.patchId = 70000;  // beyond every flag vector
+        if (r.patchId == 45) r.patchId = -7;
+    }
+    std::vector<BoundaryConditionRecord> conditions = boxConditions();
+    conditions[0].patchFlags.resize(2);  // short flags, still covering id 1
+    std::vector<std::int32_t> cellFlags(1, 1);  // flag at patch id 0, which cells carry
+    conditions.emplace_back("Cells_0", 20, 2, 2, cellFlags);
+    CGNSWriter writer;
+    writer.setNodes(mesh.nodeCount(), mesh.xyz);
+    writer.setBoundaryConditions(conditions);
+    writer.setCells(mesh.records);
+    const std::string base = tempBase("flags");
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(writer.write(base), 0) << writer.errors().joined();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("  bc Outlet_3 could not be written\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("  bc Symm_45 could not be written\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("  bc Cells_0 could not be written\n"), std::string::npos) << out;
+
+    ReadFile file(base + ".cgns");
+    ASSERT_TRUE(file.ok());
+    const std::vector<BocoData> bocos = readBocos(file.index(), 1, 1);
+    ASSERT_EQ(bocos.size(), 3u);
+    EXPECT_EQ(bocos[0].name, "Inlet_1");
+    EXPECT_EQ(bocos[0].points, expectedNodeList(mesh, {1}));
+    EXPECT_EQ(bocos[1].name, "Wall_2");
+    EXPECT_EQ(bocos[2].name, "Top_10000");
+    EXPECT_EQ(bocos[2].points, expectedNodeList(mesh, {10000}));
+    std::remove((base + ".cgns").c_str());
+}
+
+// In the parent-data layout a condition without faces gets neither a section
+// nor a BC_t, and the later ones keep consecutive numbers.
+TEST(WriterPatchFlags, ConditionWithoutFacesInParentLayout) {
+    BoxMesh mesh = makeBoxMesh();
+    std::vector<BoundaryConditionRecord> conditions = boxConditions();
+    conditions.insert(conditions.begin(),
+                      BoundaryConditionRecord("Nothing", 20, 2, 2, std::vector<std::int32_t>(100, 0)));
+    CGNSWriter writer;
+    writer.setType("cfx");
+    writer.setNodes(mesh.nodeCount(), mesh.xyz);
+    writer.setBoundaryConditions(conditions);
+    writer.setCells(mesh.records);
+    const std::string base = tempBase("cfx");
+    ASSERT_EQ(writer.write(base), 0) << writer.errors().joined();
+    EXPECT_EQ(cgnscheckErrors(base + ".cgns"), std::vector<std::string>());
+    ReadFile file(base + ".cgns");
+    ASSERT_TRUE(file.ok());
+    const std::vector<SectionData> sections = readSections(file.index(), 1, 1);
+    ASSERT_EQ(sections.size(), 6u);
+    EXPECT_EQ(sections[1].name, "Inlet_1");
+    const std::vector<BocoData> bocos = readBocos(file.index(), 1, 1);
+    ASSERT_EQ(bocos.size(), 5u);
+    EXPECT_EQ(bocos[0].name, "Inlet_1");
+    std::remove((base + ".cgns").c_str());
+}
+
+}  // namespace

@@ -243,7 +243,9 @@ TEST_P(WriterFile, PassesCgnscheckAndReadsBack) {
                 EXPECT_LT(coords[1][i], 6.2831853);
                 EXPECT_NEAR(std::cos(coords[1][i]) * coords[0][i], x, 1e-6);
                 EXPECT_NEAR(std::sin(coords[1][i]) * coords[0][i], y, 1e-6);
-                if (y < 0) EXPECT_GT(coords[1][i], M_PI);
+                if (y < 0) {
+                    EXPECT_GT(coords[1][i], M_PI);
+                }
             }
         }
         EXPECT_EQ(coords[2][i], z);
