@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "AbstractReader.h"
+#include "FileF77.h"
 #include "Records.h"
 
 // Reader of TALVEN grid files (ASCII or binary records in either byte order)
@@ -17,6 +18,7 @@ public:
         std::string key;
         std::string descriptor;
         std::vector<std::vector<double>> values;
+        bool loaded = false;  // first-level values read (false after a header-only read)
     };
 
     TALVENReader();
@@ -69,8 +71,19 @@ public:
     std::string solutionFormat() override { return solutionKind_; }
     GlobalValues* globalValues() override { return &solutionGlobals_; }
     int trailerState() const { return trailerState_; }
+    int solutionFileFormat() const { return solutionFileFormat_; }
+    const double* times() const { return times_; }
 
 private:
+    int fail(const char* message, const std::string& detail = std::string());
+    int readGridHeader(FileF77& file);
+    int readNodes(FileF77& file);
+    int readCells(FileF77& file);
+    int readBoundaryFaces(FileF77& file, bool& materialsRead);
+    int readSolutionBody(FileF77& file, bool cellSolution, bool headerOnly, int headerInts);
+    int readFieldData(FileF77& file, int levels);
+    int openFieldAt(FileF77& file, int index, int level);
+
     // Grid members.
     bool solid_ = false;
     int gridFormat_ = 0;
@@ -92,6 +105,9 @@ private:
     std::set<int> boundaryIdSet_;
     std::vector<int> materials_;
     int smallestMaterial_ = 0;
+    int nnodeHeader_ = 0;   // counts of the header being read
+    int nelembHeader_ = 0;
+    std::int64_t cellTotal_ = 0;
 
     // Solution members.
     std::string solutionPath_;
@@ -100,6 +116,8 @@ private:
     std::int64_t dataOffset_ = 0;
     int trailerState_ = 0;
     int solutionFileFormat_ = 0;  // modeCode of the solution read, for lazy loading
+    int entityCount_ = 0;
+    int nvar_ = 0;
     std::vector<FieldRecord> fields_;
     GlobalValues solutionGlobals_;
     std::string solutionKind_;
