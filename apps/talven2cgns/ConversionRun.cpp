@@ -20,6 +20,7 @@ struct GridArrays {
     std::vector<double> coordinates;
     std::vector<ElementRecord> elements;
     std::vector<std::vector<double>> doubledFields;  // two-dimensional mode only
+    TALVENReader solutionReader;                     // owns the field values
 };
 
 void fillCoordinates(TALVENReader& reader, bool twoDimensional, std::vector<double>& out) {
@@ -31,30 +32,33 @@ void fillCoordinates(TALVENReader& reader, bool twoDimensional, std::vector<doub
     if (twoDimensional) out.insert(out.end(), out.begin(), out.begin() + 3 * n);
 }
 
+// Each record is built once and appended: no zero-filling pass over the vector.
 void fillElements(const TALVENReader& reader, bool twoDimensional, int n,
                   std::vector<ElementRecord>& out) {
     const int faceCount = reader.boundaryFaceCount();
     const int cellCount = reader.cellCount();
-    out.resize(static_cast<std::size_t>(faceCount) + static_cast<std::size_t>(cellCount));
+    out.reserve(static_cast<std::size_t>(faceCount) + static_cast<std::size_t>(cellCount));
     const BoundaryFaceRecord* faces = reader.boundaryFaces();
     for (int i = 0; i < faceCount; ++i) {
         const BoundaryFaceRecord& f = faces[i];
-        ElementRecord& e = out[static_cast<std::size_t>(i)];
+        ElementRecord e;
         e.kind = f.kind;
         e.numNodes = f.numNodes;
         e.tag = f.tag;
         for (int j = 0; j < f.numNodes && j < 4; ++j) e.nodes[j] = f.nodes[j];
         e.patchId = f.tag;
+        out.push_back(e);
     }
     const CellRecord* cells = reader.cells();
     for (int i = 0; i < cellCount; ++i) {
         const CellRecord& c = cells[i];
-        ElementRecord& e = out[static_cast<std::size_t>(faceCount + i)];
+        ElementRecord e;
         e.kind = c.kind;
         e.numNodes = c.numNodes;
         const int half = c.numNodes / 2;
         for (int j = 0; j < c.numNodes && j < 8; ++j)
             e.nodes[j] = c.nodes[j] + (twoDimensional && j >= half ? n : 0);
+        out.push_back(e);
     }
 }
 
@@ -85,15 +89,18 @@ std::string fieldNameFor(const RunSettings& settings, TALVENReader& reader,
     return talvenFieldName(key, descriptor, settings.standardFieldNames);
 }
 
-int addFields(const RunSettings& settings, TALVENReader& reader, CGNSReader& templateReader,
+// The solution gets a reader of its own, so that the grid reader's arrays can be
+// freed before the fields are loaded: the writer only needs the driver's copies.
+int addFields(const RunSettings& settings, int nodeCount, CGNSReader& templateReader,
               CGNSWriter& writer, GridArrays& arrays) {
     std::printf("...Reading talven solution...\n");
-    if (reader.openSolution(settings.solutionPath.c_str()) != 0) {
+    TALVENReader& reader = arrays.solutionReader;
+    if (reader.openSolution(settings.solutionPath.c_str()) != 0 || reader.nodeCount() != nodeCount) {
         std::printf("ERROR: Could not open solution %s\n", settings.solutionPath.c_str());
         return 1;
     }
     std::printf("...Adding fields...\n");
-    const std::size_t n = static_cast<std::size_t>(reader.nodeCount());
+    const std::size_t n = static_cast<std::size_t>(nodeCount);
     const int count = reader.fieldCount();
     arrays.doubledFields.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
@@ -165,8 +172,9 @@ int runConversion(const RunSettings& settings, TALVENReader& reader,
         std::printf("...Setting cells and boundary faces...\n");
         fillElements(reader, settings.twoDimensional, n, arrays.elements);
         writer.setCells(arrays.elements);
+        reader.close();
         if (settings.solutionPath.empty() || settings.solutionPath[0] != '-')
-            status = addFields(settings, reader, templateReader, writer, arrays);
+            status = addFields(settings, n, templateReader, writer, arrays);
     }
     if (status == 0) {
         std::printf("...Writing %s.cgns...\n", settings.outputBase.c_str());

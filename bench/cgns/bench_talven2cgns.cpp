@@ -1,0 +1,294 @@
+// Speed and memory of talven2cgns on a large mixed binary grid with five fields,
+// against the CGNS library writing the same arrays in a minimal program.
+//
+//   bench_talven2cgns [cubes-per-side (default 112)] [directory (default /tmp)] [--keep]
+//   bench_talven2cgns --floor GRID SOLUTION adf|hdf OUTPUT   (the library floor, one run)
+//   bench_talven2cgns --read GRID SOLUTION                   (the TALVEN reads alone, one run)
+//
+// The conversion's time includes reading the TALVEN files, which the floor does
+// not; the read alone is timed too, so that the write side can be told apart.
+//
+// Every run is a child process of its own, so that its peak resident size
+// (VmHWM, from wait4) belongs to that run alone.
+#include <cgnslib.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "TALVENReader.h"
+#include "TalvenWriter.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kRuns = 3;
+constexpr double kTimeTarget = 1.5;
+constexpr double kMemoryTarget = 2.0;
+
+double seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+
+struct ChildRun {
+    bool ok = false;
+    double wall = 1e30;  // best of the runs
+    long peakKb = 0;     // largest of the runs
+    std::string output;
+};
+
+// Runs argv as a child with its standard output captured; wall time and peak RSS.
+ChildRun spawnChild(const std::vector<std::string>& args) {
+    ChildRun best;
+    for (int run = 0; run < kRuns; ++run) {
+        int pipeFd[2];
+        if (::pipe(pipeFd) != 0) return best;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeFd[1], 1);
+        posix_spawn_file_actions_addclose(&actions, pipeFd[0]);
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        pid_t pid;
+        const auto t0 = Clock::now();
+        const int rc = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(pipeFd[1]);
+        if (rc != 0) {
+            ::close(pipeFd[0]);
+            return best;
+        }
+        std::string out;
+        char buf[4096];
+        ssize_t n;
+        while ((n = ::read(pipeFd[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
+        ::close(pipeFd[0]);
+        int wstatus = 0;
+        struct rusage usage {};
+        ::wait4(pid, &wstatus, 0, &usage);
+        const auto t1 = Clock::now();
+        if (!WIFEXITED(wstatus) || WEXITSTATUS(wstatus) != 0) {
+            std::fprintf(stderr, "%s failed:\n%s\n", args[0].c_str(), out.c_str());
+            best.ok = false;
+            return best;
+        }
+        best.ok = true;
+        best.wall = std::min(best.wall, seconds(t0, t1));
+        best.peakKb = std::max(best.peakKb, usage.ru_maxrss);
+        best.output = out;
+    }
+    return best;
+}
+
+// A mixed box (hexahedra, prisms, tetrahedra, pyramids) with full-precision
+// coordinates, as a solver writes them.
+talven_test::GridSpec benchGrid(int n) {
+    talven_test::BoxOptions o;
+    o.nx = o.ny = o.nz = n;
+    o.mixed = true;
+    o.ids[0] = 1001;
+    o.ids[1] = 3001;
+    o.ids[2] = 2001;
+    o.ids[3] = 2002;
+    o.ids[4] = 4001;
+    o.ids[5] = 4002;
+    talven_test::GridSpec g = talven_test::makeBoxGrid(o);
+    g.descriptor = "benchmark mixed box";
+    const double h = 0.0137438953472 / n;
+    for (std::size_t i = 0; i < g.xyz.size(); ++i) {
+        const double v = g.xyz[i];
+        g.xyz[i] = h * v + 1e-5 * h * std::sin(1.7 * v + 0.3 * static_cast<double>(i % 7));
+    }
+    return g;
+}
+
+// The library floor: the arrays are prepared first, then only the library calls
+// are timed (open, base, zone, three coordinates, one section per kind, one BC
+// per id, one solution with the fields, close).
+int floorRun(const char* gridPath, const char* solutionPath, const std::string& storage,
+             const char* output) {
+    TALVENReader reader;
+    if (reader.readGridFile(gridPath, 1) != 0 || reader.openSolution(solutionPath) != 0) {
+        std::fprintf(stderr, "cannot read %s / %s\n", gridPath, solutionPath);
+        return 1;
+    }
+    const int n = reader.nodeCount();
+    std::vector<double> xyz[3];
+    for (int a = 0; a < 3; ++a) {
+        xyz[a].resize(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) xyz[a][static_cast<std::size_t>(i)] = reader.coordinates()[3 * i + a];
+    }
+    struct Section {
+        int kind;
+        const char* name;
+        ElementType_t type;
+        std::vector<cgsize_t> connectivity;
+        cgsize_t count = 0;
+    };
+    std::vector<Section> sections = {{ELEM_HEXA, "Hexa", HEXA_8, {}},   {ELEM_TETRA, "Tetra", TETRA_4, {}},
+                                     {ELEM_PRISM, "Prism", PENTA_6, {}}, {ELEM_PYRAMID, "Pyramid", PYRA_5, {}},
+                                     {ELEM_TRIANGLE, "Triangle", TRI_3, {}}, {ELEM_QUAD, "Square", QUAD_4, {}}};
+    std::map<int, Section*> byKind;
+    for (Section& s : sections) byKind[s.kind] = &s;
+    for (int i = 0; i < reader.cellCount(); ++i) {
+        const CellRecord& c = reader.cells()[i];
+        Section* s = byKind[c.kind];
+        for (int j = 0; j < c.numNodes; ++j) s->connectivity.push_back(c.nodes[j] + 1);
+        ++s->count;
+    }
+    std::map<int, std::set<cgsize_t>> bcNodes;
+    for (int i = 0; i < reader.boundaryFaceCount(); ++i) {
+        const BoundaryFaceRecord& f = reader.boundaryFaces()[i];
+        Section* s = byKind[f.kind];
+        for (int j = 0; j < f.numNodes; ++j) {
+            s->connectivity.push_back(f.nodes[j] + 1);
+            bcNodes[f.tag].insert(f.nodes[j] + 1);
+        }
+        ++s->count;
+    }
+    std::map<int, std::vector<cgsize_t>> bcLists;
+    for (auto& [id, nodes] : bcNodes) bcLists[id].assign(nodes.begin(), nodes.end());
+    bcNodes.clear();
+    std::vector<const double*> fields;
+    for (int f = 0; f < reader.fieldCount(); ++f) {
+        double* v = nullptr;
+        reader.fieldValues(f, &v);
+        fields.push_back(v);
+    }
+
+    const auto t0 = Clock::now();
+    int fn = 0, base = 0, zone = 0, index = 0;
+    int status = cg_set_file_type(storage == "hdf" ? CG_FILE_HDF5 : CG_FILE_ADF);
+    status = status ? status : cg_open(output, CG_MODE_WRITE, &fn);
+    status = status ? status : cg_base_write(fn, "Base#1", 3, 3, &base);
+    cgsize_t size[3] = {n, reader.cellCount(), 0};
+    status = status ? status : cg_zone_write(fn, base, "Zone#1", size, Unstructured, &zone);
+    const char* axes[] = {"CoordinateX", "CoordinateY", "CoordinateZ"};
+    for (int a = 0; a < 3 && status == 0; ++a)
+        status = cg_coord_write(fn, base, zone, RealDouble, axes[a], xyz[a].data(), &index);
+    cgsize_t first = 1;
+    for (const Section& s : sections) {
+        if (s.count == 0 || status) continue;
+        status = cg_section_write(fn, base, zone, s.name, s.type, first, first + s.count - 1, 0,
+                                  s.connectivity.data(), &index);
+        first += s.count;
+    }
+    for (const auto& [id, nodes] : bcLists) {
+        if (status) break;
+        const std::string name = "BC_" + std::to_string(id);
+        status = cg_boco_write(fn, base, zone, name.c_str(), BCWall, PointList,
+                               static_cast<cgsize_t>(nodes.size()), nodes.data(), &index);
+    }
+    int solution = 0;
+    status = status ? status : cg_sol_write(fn, base, zone, "Talven:Gas", Vertex, &solution);
+    for (std::size_t f = 0; f < fields.size() && status == 0; ++f) {
+        const std::string name = "Field" + std::to_string(f + 1);
+        status = cg_field_write(fn, base, zone, solution, RealDouble, name.c_str(), fields[f], &index);
+    }
+    if (fn) status = cg_close(fn) ? 1 : status;
+    const auto t1 = Clock::now();
+    if (status) {
+        std::fprintf(stderr, "floor write failed: %s\n", cg_get_error());
+        return 1;
+    }
+    std::printf("%.6f\n", seconds(t0, t1));
+    return 0;
+}
+
+// The reads that a conversion makes: the grid, then the solution.
+int readRun(const char* gridPath, const char* solutionPath) {
+    TALVENReader grid;
+    TALVENReader solution;
+    return grid.readGridFile(gridPath, 1) != 0 || solution.openSolution(solutionPath) != 0 ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 6 && std::strcmp(argv[1], "--floor") == 0) return floorRun(argv[2], argv[3], argv[4], argv[5]);
+    if (argc == 4 && std::strcmp(argv[1], "--read") == 0) return readRun(argv[2], argv[3]);
+
+    int cubes = 112;
+    std::string dir = "/tmp";
+    bool keep = false;
+    int positional = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--keep") == 0) keep = true;
+        else if (positional++ == 0) cubes = std::max(1, std::atoi(argv[i]));
+        else dir = argv[i];
+    }
+    const std::string stem = dir + "/bench_talven2cgns_" + std::to_string(::getpid());
+    const std::string gridPath = stem + ".grd", solutionPath = stem + ".sol";
+
+    long long nodes = 0, cells = 0, faces = 0;
+    {
+        std::printf("writing a mixed box of %d^3 cubes...\n", cubes);
+        std::fflush(stdout);
+        const talven_test::GridSpec grid = benchGrid(cubes);
+        nodes = grid.nodeCount();
+        cells = grid.cellCount();
+        faces = static_cast<long long>(grid.jbound.size() / 3);
+        const talven_test::SolutionSpec solution =
+            talven_test::makeSolution(grid, {"PRES", "DENS", "XVEL", "YVEL", "ZVEL"});
+        if (!talven_test::writeGrid(gridPath, grid, talven_test::Encoding::BinaryLittle) ||
+            !talven_test::writeSolution(solutionPath, solution, talven_test::Encoding::BinaryLittle)) {
+            std::fprintf(stderr, "cannot write the grid under %s\n", dir.c_str());
+            return 1;
+        }
+    }
+    // The grid and fields as the reader holds them: coordinates, cell and face
+    // records, five nodal fields.
+    const double arraysMb = (24.0 * nodes + 36.0 * cells + 20.0 * faces + 5 * 8.0 * nodes) / 1048576.0;
+    std::printf("%lld nodes, %lld cells, %lld boundary faces, 5 fields; arrays %.0f MiB\n\n", nodes, cells,
+                faces, arraysMb);
+
+    const ChildRun read = spawnChild({argv[0], "--read", gridPath, solutionPath});
+    std::printf("TALVEN grid and solution read alone: %.2f s, peak RSS %.0f MiB\n\n", read.wall,
+                read.peakKb / 1024.0);
+    int failures = read.ok ? 0 : 1;
+    for (const std::string storage : {"adf", "hdf"}) {
+        const std::string out = stem + "_" + storage;
+        const ChildRun conversion =
+            spawnChild({TALVEN2CGNS_PROGRAM, gridPath, solutionPath, "-" + storage, "-out=" + out});
+        const ChildRun floorRunResult =
+            spawnChild({argv[0], "--floor", gridPath, solutionPath, storage, out + "_floor.cgns"});
+        if (!conversion.ok || !floorRunResult.ok) {
+            ++failures;
+            continue;
+        }
+        const double floorSeconds = std::atof(floorRunResult.output.c_str());
+        const double ratio = conversion.wall / floorSeconds;
+        const double memory = conversion.peakKb / 1024.0 / arraysMb;
+        std::printf("%s: talven2cgns %.2f s, library floor %.2f s: %.2f x (target <= %.1f)\n", storage.c_str(),
+                    conversion.wall, floorSeconds, ratio, kTimeTarget);
+        std::printf("     without the TALVEN read: %.2f s = %.2f x the floor\n", conversion.wall - read.wall,
+                    (conversion.wall - read.wall) / floorSeconds);
+        std::printf("     peak RSS (VmHWM) %.0f MiB = %.2f x arrays (target <= %.1f)\n",
+                    conversion.peakKb / 1024.0, memory, kMemoryTarget);
+        if (ratio > kTimeTarget || memory > kMemoryTarget) ++failures;
+        if (!keep) {
+            std::remove((out + ".cgns").c_str());
+            std::remove((out + "_floor.cgns").c_str());
+        }
+    }
+    if (!keep) {
+        std::remove(gridPath.c_str());
+        std::remove(solutionPath.c_str());
+    }
+    std::printf("\n%s\n", failures ? "TARGETS MISSED" : "all targets met");
+    return failures ? 1 : 0;
+}
