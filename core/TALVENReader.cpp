@@ -109,7 +109,7 @@ int TALVENReader::readGridFile(const char* path, int options) {
     if (!status) status = readNodes(file);
     if (!status) status = readCells(file);
     if (!status) {
-        materialsRead = !materials_.empty();
+        materialsRead = !materials_.empty();  // the material column of a text grid
         if (solid_ && file.isBinary()) {
             // A material record between the cells and the faces.
             const std::int64_t at = file.tell();
@@ -124,9 +124,13 @@ int TALVENReader::readGridFile(const char* path, int options) {
         status = readBoundaryFaces(file, materialsRead);
     }
     if (!status && !materialsRead) {
-        // Trailing material record; optional.
+        // Trailing material record; optional, but a record that is there must be whole.
+        const bool more = file.remaining() > 0;
         materials_.assign(std::size_t(cellCount_), 0);
-        if (cellCount_ == 0 || file.readInts(materials_.data(), cellCount_)) materials_.clear();
+        if (cellCount_ == 0 || file.readInts(materials_.data(), cellCount_)) {
+            release(materials_);
+            if (more) status = fail("TALVENReader - Error reading cell materials", "material record incomplete");
+        }
     }
     if (!materials_.empty()) {
         smallestMaterial_ = materials_[0];
@@ -277,14 +281,14 @@ int TALVENReader::readCells(FileF77& file) {
     const std::size_t blocks = elementTypes_.size() / 2;
     if (total == 0) return 0;
     cells_.assign(std::size_t(total), CellRecord());
-    if (solid_) materials_.assign(std::size_t(total), 0);
+    const bool binary = file.isBinary();
+    if (solid_ && !binary) materials_.assign(std::size_t(total), 0);
 
     std::int64_t progressTotal = 0;
     for (std::size_t b = 0; b < blocks; ++b)
         progressTotal += std::int64_t(elementTypes_[2 * b + 1]) * cellNodeCount(elementTypes_[2 * b]);
     file.setProgress(progressHook, int(std::min<std::int64_t>(progressTotal, kIntMax)));
 
-    const bool binary = file.isBinary();
     int extra = solid_ && !binary ? 1 : 0;
     bool detecting = !solid_ && !binary;
     int status = 0;
@@ -690,8 +694,11 @@ int TALVENReader::readFieldData(FileF77& file, int levels) {
     }
 
     int trailer[2] = {0, 0};
+    const bool more = file.remaining() > 0;
     if (file.readInts(trailer, 2)) {
         trailerState_ = 0;
+        // No trailer is fine; a damaged one is not.
+        if (more) return fail("TALVENReader - Solution - Error reading trailer", solutionPath_);
         return 0;
     }
     if (trailer[0] != 1) {
