@@ -202,11 +202,35 @@ bool CGNSWriter::checkElements() {
             return false;
         }
     }
-    int unplaced = partitionZones();
+    // Section sizes and element numbers are 32-bit in the library.
+    long long connectivitySize = 0;
+    for (const ElementRecord& record : records) connectivitySize += record.numNodes + 1;
+    if (connectivitySize > 0x7fffffffLL) {
+        errorList_.add("CGNSWriter - Mesh too large for 32-bit CGNS sizes");
+        return false;
+    }
+    int split = 0;
+    int unplaced = partitionZones(&split);
     partitioned_ = true;
+    // Zone-local node numbers only hold when no cell reaches into another zone.
+    for (const ElementRecord& record : records) {
+        if (elementDimension[record.kind] != 3) continue;
+        const int zone = volumeZoneMap_[record.volumeId];
+        for (int n = 0; n < record.numNodes; ++n) {
+            if (nodeZoneMap_[record.nodes[n]] != zone) {
+                errorList_.add("CGNSWriter - Cells of different zones share nodes");
+                return false;
+            }
+        }
+    }
     if (unplaced > 0) {
         errorList_.add("CGNSWriter - " + std::to_string(unplaced) +
                        " surface elements use nodes of no volume cell");
+        return false;
+    }
+    if (split > 0) {
+        errorList_.add("CGNSWriter - " + std::to_string(split) +
+                       " surface elements have nodes in two zones");
         return false;
     }
     return true;
@@ -228,10 +252,18 @@ bool CGNSWriter::checkConditions() {
         }
     }
     bool ok = true;
-    std::set<std::string> names;
-    if (usesParentDataLayout())
+    std::set<std::string> names;  // zone children that the condition sections meet
+    if (usesParentDataLayout()) {
         names = {"ZoneType", "GridCoordinates", "ZoneBC", "ZoneGridConnectivity",
                  storedName(solutionName())};
+        for (std::size_t zone = 1; zone <= zoneInfos_.size(); ++zone) {
+            std::vector<int> types;
+            for (const std::string& name : volumeSectionNames(static_cast<int>(zone), types)) {
+                if (!checkName(name, "Section name")) ok = false;
+                names.insert(storedName(name));
+            }
+        }
+    }
     for (const BoundaryConditionRecord& condition : *conditions) {
         bool hasFaces = false;
         std::size_t limit = std::min(condition.patchFlags.size(), facePatch.size());

@@ -84,6 +84,10 @@ private:
     std::string solutionName() const;
     int zoneOfRecord(const ElementRecord& record) const;
     void appendNodes(const ElementRecord& record, std::vector<int>& connectivity) const;
+    std::vector<int> zoneVolumeIds(int zone) const;
+    std::vector<std::string> volumeSectionNames(int zone, std::vector<int>& types) const;
+    // Surface records of the zone, in record order.
+    std::vector<std::size_t> zoneFaces(int zone, const std::vector<char>* inZone) const;
     bool checkName(const std::string& name, const char* what);
     int checkInput();
     bool checkElements();
@@ -91,7 +95,7 @@ private:
     void prepareFieldNames();
 
     int writeBase(int* base);
-    int partitionZones();
+    int partitionZones(int* split = nullptr);
     int writeZone(int base, int zone);
     int writeCoordinates(int base, int zone);
     int writeElements(int base, int zone);

@@ -38,7 +38,7 @@ int CGNSWriter::writeBoundaryConditions(int base, int zone) {
     const bool surfacicList = boundaryFormat() == 1;
     std::vector<int> points;
     std::vector<int> surfaceElements;
-    int written = 0;
+    const std::vector<std::size_t> faces = zoneFaces(zone, nullptr);
     for (std::size_t b = 0; b < conditions->size(); ++b) {
         if (!bcZoneMap_.empty() && bcZoneMap_[b] != zone) continue;
         const BoundaryConditionRecord& condition = (*conditions)[b];
@@ -46,11 +46,9 @@ int CGNSWriter::writeBoundaryConditions(int base, int zone) {
         points.clear();
         surfaceElements.clear();
         if (!vertex || condition.pointSetType == CGNS_ENUMV(PointList)) {
-            for (std::size_t r = 0; r < records.size(); ++r) {
+            for (std::size_t r : faces) {
                 const ElementRecord& record = records[r];
-                if (elementDimension[record.kind] != 2 || !condition.holdsPatch(record.patchId) ||
-                    zoneOfRecord(record) != zone - 1)
-                    continue;
+                if (!condition.holdsPatch(record.patchId)) continue;
                 if (!vertex) {
                     points.push_back(recordElementNumber_[r] + 1);
                     continue;
@@ -73,7 +71,6 @@ int CGNSWriter::writeBoundaryConditions(int base, int zone) {
                                    static_cast<CGNS_ENUMT(PointSetType_t)>(condition.pointSetType),
                                    static_cast<cgsize_t>(points.size()), points.data(), &index);
         if (status != 0) return printFailure(status);
-        ++written;
         if (!libraryWritesLocation(condition.pointSetType)) {
             if ((status = cg_goto(fileIndex_, base, "Zone_t", zone, "ZoneBC_t", 1, "BC_t", index,
                                   "end")) != 0 ||
@@ -92,7 +89,6 @@ int CGNSWriter::writeBoundaryConditions(int base, int zone) {
                                      surfaceElements.data())) != 0)
             return printFailure(status);
     }
-    (void)written;
     return 0;
 }
 

@@ -33,6 +33,53 @@ void CGNSWriter::appendNodes(const ElementRecord& record, std::vector<int>& conn
         connectivity.push_back(nodeLocalIndex_[record.nodes[n]] + 1);
 }
 
+std::vector<int> CGNSWriter::zoneVolumeIds(int zone) const {
+    std::vector<int> volumeIds;
+    for (std::size_t v = 0; v < volumeZoneMap_.size(); ++v)
+        if (volumeZoneMap_[v] == zone - 1) volumeIds.push_back(static_cast<int>(v));
+    return volumeIds;
+}
+
+// The template's typed sections that are no condition, else one generated name
+// per volume id of the zone (types 0).
+std::vector<std::string> CGNSWriter::volumeSectionNames(int zone, std::vector<int>& types) const {
+    std::vector<std::string> names;
+    types.clear();
+    const std::vector<BoundaryConditionRecord>* conditions = conditionsInUse();
+    if (sourceReader_) {
+        const std::vector<std::string> sectionNames = sourceReader_->sectionNames(zone);
+        const std::vector<int> sectionTypes = sourceReader_->sectionTypes(zone);
+        for (std::size_t s = 1; s < sectionNames.size() && s < sectionTypes.size(); ++s) {
+            if (sectionTypes[s] == 0) continue;
+            bool isCondition = false;
+            for (std::size_t b = 0; conditions && b < conditions->size() && !isCondition; ++b)
+                isCondition = (*conditions)[b].name == sectionNames[s];
+            if (isCondition) continue;
+            names.push_back(sectionNames[s]);
+            types.push_back(sectionTypes[s]);
+        }
+    }
+    if (names.empty()) {
+        const std::string stem = cfx() ? "INTERNAL" : "VOLUME";
+        const std::size_t count = zoneVolumeIds(zone).size();
+        for (std::size_t v = 0; v < count; ++v) {
+            names.push_back(v == 0 ? stem : stem + std::to_string(v + 1));
+            types.push_back(0);
+        }
+    }
+    return names;
+}
+
+std::vector<std::size_t> CGNSWriter::zoneFaces(int zone, const std::vector<char>* inZone) const {
+    const std::vector<ElementRecord>& records = *elements_;
+    std::vector<std::size_t> faces;
+    for (std::size_t r = 0; r < records.size(); ++r) {
+        if (elementDimension[records[r].kind] != 2) continue;
+        if (inZone ? (*inZone)[r] != 0 : zoneOfRecord(records[r]) == zone - 1) faces.push_back(r);
+    }
+    return faces;
+}
+
 int CGNSWriter::writeElements(int base, int zone) {
     static const int kindOrder[] = {ELEM_HEXA,     ELEM_TETRA, ELEM_PRISM, ELEM_PYRAMID,
                                     ELEM_TRIANGLE, ELEM_QUAD,  ELEM_BAR,   ELEM_NODE};
@@ -84,32 +131,9 @@ int CGNSWriter::writeElementsWithParentData(int base, int zone) {
         conditionsInUse() ? *conditionsInUse() : noConditions;
     if (bcZoneMap_.size() != conditions.size()) bcZoneMap_.assign(conditions.size(), -1);
 
-    // Volume section names: the template's typed sections that are no condition.
-    std::vector<std::string> names;
     std::vector<int> sourceTypes;
-    if (sourceReader_) {
-        const std::vector<std::string> sectionNames = sourceReader_->sectionNames(zone);
-        const std::vector<int> sectionTypes = sourceReader_->sectionTypes(zone);
-        for (std::size_t s = 1; s < sectionNames.size() && s < sectionTypes.size(); ++s) {
-            if (sectionTypes[s] == 0) continue;
-            bool isCondition = false;
-            for (const BoundaryConditionRecord& condition : conditions)
-                isCondition = isCondition || condition.name == sectionNames[s];
-            if (isCondition) continue;
-            names.push_back(sectionNames[s]);
-            sourceTypes.push_back(sectionTypes[s]);
-        }
-    }
-    std::vector<int> volumeIds;
-    for (std::size_t v = 0; v < volumeZoneMap_.size(); ++v)
-        if (volumeZoneMap_[v] == zone - 1) volumeIds.push_back(static_cast<int>(v));
-    if (names.empty()) {
-        const std::string stem = cfx() ? "INTERNAL" : "VOLUME";
-        for (std::size_t v = 0; v < volumeIds.size(); ++v) {
-            names.push_back(v == 0 ? stem : stem + std::to_string(v + 1));
-            sourceTypes.push_back(0);
-        }
-    }
+    const std::vector<std::string> names = volumeSectionNames(zone, sourceTypes);
+    const std::vector<int> volumeIds = zoneVolumeIds(zone);
     if (names.size() != volumeIds.size()) {
         std::printf("Error: mismatch input cell sections and number of zone materials\n");
         std::printf("  volume sections %d  volume ids %d\n", static_cast<int>(names.size()),
@@ -201,14 +225,15 @@ int CGNSWriter::writeElementsWithParentData(int base, int zone) {
 
     std::vector<int> parentCell;
     std::vector<int> faceNumber;
+    const std::vector<std::size_t> zoneFaceRecords = zoneFaces(zone, &inZone);
+    std::vector<std::size_t> faces;
     for (std::size_t b = 0; b < conditions.size(); ++b) {
         const BoundaryConditionRecord& condition = conditions[b];
         bool triangles = false, quads = false;
-        std::vector<std::size_t> faces;
-        for (std::size_t r = 0; r < records.size(); ++r) {
+        faces.clear();
+        for (std::size_t r : zoneFaceRecords) {
             const ElementRecord& record = records[r];
-            if (!inZone[r] || elementDimension[record.kind] != 2 || !condition.holdsPatch(record.patchId))
-                continue;
+            if (!condition.holdsPatch(record.patchId)) continue;
             faces.push_back(r);
             triangles = triangles || record.kind == ELEM_TRIANGLE;
             quads = quads || record.kind == ELEM_QUAD;

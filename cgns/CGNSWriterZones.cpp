@@ -15,8 +15,10 @@ int CGNSWriter::zoneOfRecord(const ElementRecord& record) const {
 }
 
 // Returns the number of surface, bar and point records that got no zone
-// because one of their nodes belongs to no volume record.
-int CGNSWriter::partitionZones() {
+// because one of their nodes belongs to no volume record; split counts those
+// whose nodes lie in two zones.
+int CGNSWriter::partitionZones(int* split) {
+    if (split) *split = 0;
     const std::vector<ElementRecord>& records = *elements_;
     int sourceZones = 1;
     if (sourceReader_) sourceZones = sourceReader_->lastZone() - sourceReader_->firstZone() + 1;
@@ -52,8 +54,10 @@ int CGNSWriter::partitionZones() {
     for (const ElementRecord& record : records) {
         if (elementDimension[record.kind] == 3) continue;
         int zone = nodeZoneMap_[record.nodes[0]];
+        bool twoZones = false;
         for (int n = 1; n < record.numNodes; ++n) {
             const int next = nodeZoneMap_[record.nodes[n]];
+            if (next != zone && zone >= 0 && next >= 0) twoZones = true;
             if (next != zone) {
                 const double* xyz = coordinates_->data();
                 std::printf("volume id ambiguity %d %d bc %d\n", zone, next, record.tag);
@@ -74,6 +78,7 @@ int CGNSWriter::partitionZones() {
             ++unplaced;
             continue;
         }
+        if (twoZones && split) ++*split;
         WriterZoneInfo& info = zoneInfos_[zone];
         switch (record.kind) {
             case ELEM_TRIANGLE: ++info.triangleCount; break;

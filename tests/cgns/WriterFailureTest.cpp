@@ -96,6 +96,18 @@ const FailureCase failureCases[] = {
          in.periodicPartners = {in.mesh.nodeCount()};
      },
      1, {"out of range"}, false},
+    {"condition_named_like_the_volume_section",
+     [](Inputs& in) {
+         in.type = "cfx";
+         in.conditions[2].name = "INTERNAL";
+     },
+     1, {"\"INTERNAL\" is used twice"}, false},
+    {"condition_named_like_a_zone_child",
+     [](Inputs& in) {
+         in.type = "cfx";
+         in.conditions[0].name = "GridCoordinates";
+     },
+     1, {"\"GridCoordinates\" is used twice"}, false},
     {"empty_mesh",
      [](Inputs& in) {
          in.mesh.xyz.clear();

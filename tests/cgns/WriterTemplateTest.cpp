@@ -234,6 +234,82 @@ TEST_F(WriterTemplate, MoreSectionsThanVolumeIdsFails) {
     EXPECT_FALSE(writer.errors().empty());
 }
 
+// Two template zones: a second box moved by 10 in x carries volume id 1.
+class WriterTwoZones : public WriterTemplate {
+protected:
+    void SetUp() override {
+        WriterTemplate::SetUp();
+        source.setZones(1, 2);
+        source.zoneNames = {"Left", "Right"};
+        source.boundaryFormat = 0;
+        BoxMesh second = makeBoxMesh();
+        const int offset = mesh.nodeCount();
+        for (std::size_t i = 0; i < second.xyz.size(); i += 3) second.xyz[i] += 10.0;
+        for (ElementRecord& r : second.records) {
+            for (int n = 0; n < r.numNodes; ++n) r.nodes[n] += offset;
+            if (elementDimension[r.kind] == 3) r.volumeId = 1;
+        }
+        mesh.xyz.insert(mesh.xyz.end(), second.xyz.begin(), second.xyz.end());
+        mesh.records.insert(mesh.records.end(), second.records.begin(), second.records.end());
+        values.resize(static_cast<std::size_t>(mesh.nodeCount()));
+        for (std::size_t i = 0; i < values.size(); ++i) values[i] = static_cast<double>(i);
+    }
+};
+
+TEST_F(WriterTwoZones, EachZoneHoldsItsOwnNodes) {
+    ASSERT_EQ(write(tempBase("zones")), 0) << writer.errors().joined();
+    EXPECT_EQ(cgnscheckErrors(path), std::vector<std::string>());
+    ReadFile file(path);
+    ASSERT_TRUE(file.ok());
+    int nzones = 0;
+    cg_nzones(file.index(), 1, &nzones);
+    ASSERT_EQ(nzones, 2);
+    const BoxMesh box = makeBoxMesh();
+    const int n = box.nodeCount();
+    for (int z = 1; z <= 2; ++z) {
+        char name[33];
+        cgsize_t size[3];
+        cg_zone_read(file.index(), 1, z, name, size);
+        EXPECT_STREQ(name, z == 1 ? "Left" : "Right");
+        EXPECT_EQ(size[0], n);
+        EXPECT_EQ(size[1], box.volumeCount());
+        std::vector<double> x(n), field(n);
+        cgsize_t lo = 1, hi = n;
+        ASSERT_EQ(cg_coord_read(file.index(), 1, z, "CoordinateX", CGNS_ENUMV(RealDouble), &lo, &hi,
+                                x.data()),
+                  0);
+        ASSERT_EQ(cg_field_read(file.index(), 1, z, 1, "Pressure", CGNS_ENUMV(RealDouble), &lo, &hi,
+                                field.data()),
+                  0);
+        for (int i = 0; i < n; ++i) {
+            EXPECT_EQ(x[i], box.xyz[3 * i] + (z == 2 ? 10.0 : 0.0));
+            EXPECT_EQ(field[i], i + (z == 2 ? n : 0));
+        }
+        const std::vector<BocoData> bocos = readBocos(file.index(), 1, z);
+        ASSERT_EQ(bocos.size(), 5u);
+        EXPECT_EQ(bocos[0].points, expectedNodeList(box, {1}));  // zone-local numbers
+    }
+}
+
+TEST_F(WriterTwoZones, FaceAcrossZonesIsRefused) {
+    ElementRecord& face = mesh.records.front();
+    face.nodes[2] = face.nodes[2] + makeBoxMesh().nodeCount();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(write(tempBase("split")), 1);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("volume id ambiguity 0 1 bc "), std::string::npos) << out;
+    EXPECT_NE(writer.errors().joined().find("nodes in two zones"), std::string::npos);
+    EXPECT_FALSE(fileExists(path));
+}
+
+TEST_F(WriterTwoZones, CellsSharingNodesAcrossZonesAreRefused) {
+    for (ElementRecord& r : mesh.records)
+        if (r.kind == ELEM_HEXA && r.volumeId == 0) r.volumeId = 1;
+    EXPECT_EQ(write(tempBase("shared")), 1);
+    EXPECT_NE(writer.errors().joined().find("Cells of different zones share nodes"), std::string::npos);
+    EXPECT_FALSE(fileExists(path));
+}
+
 TEST_F(WriterTemplate, TemplateNameThatCannotBeStored) {
     source.zoneNames = {"Zone/1"};
     EXPECT_EQ(write(tempBase("badzone")), 1);
