@@ -11,6 +11,7 @@
 #include "FluentRecords.h"
 
 class FLUENTReader;
+class FluentOutput;
 
 // Writes a volume mesh as a Fluent case file and node fields as a Fluent data
 // file. Statuses: 0 success; kStatusFailed for a failure the run reports with
@@ -112,19 +113,29 @@ public:
     int writeZones();
 
 private:
-    class Output;
+    struct CellRun {
+        std::int32_t zone;
+        std::int32_t first;  // 0-based
+        std::int32_t count;
+    };
 
-    int failIo(const std::string& what, const std::string& path);
+    int fail(const std::string& text);
+    int sectionId(int asciiId) const;
+    std::int32_t firstCellZone() const;
+    // Contiguous runs of one cell zone in cell order, from the first cell zone on.
+    std::vector<CellRun> cellRuns() const;
+    int writeCaseHeader();
     int copyTemplateDatHeader();
     int writeDatHeader();
-    // Face zone list of the face sections and the face numbering over it.
-    std::vector<std::int32_t> faceSectionZones() const;
-    void numberFaces(const std::vector<std::int32_t>& zones);
+    // Face zone list of the face sections; fills faceNumbers_.
+    std::vector<std::int32_t> numberFaces();
     void bucketFacesByZone();
+    // Faces of one zone in face index order (empty for an unknown zone).
+    std::pair<const std::int32_t*, const std::int32_t*> zoneFaces(std::int32_t zone) const;
     int writeDataComponents(std::int32_t variableId, const std::string& name,
                             const std::vector<const std::vector<double>*>& comps,
                             bool wallField);
-    bool caseOk() const;
+    int closeCaseFile();
 
     FLUENTReader* templateReader_ = nullptr;
     std::uint8_t binary_ = 0;
@@ -160,4 +171,6 @@ private:
     bool zoneBucketsValid_ = false;
     std::string errorText_;
     bool dataFailed_ = false;
+    FluentOutput* caseOut_ = nullptr;
+    bool mshZones_ = false;
 };

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "FLUENTReader.h"
+#include "FLUENTWriter.h"
+#include "FluentVariableTable.h"
+#include "MixedMesh.h"
+
+namespace {
+
+std::string tempPath(const std::string& name) {
+    static int counter = 0;
+    return ::testing::TempDir() + "fluentidx_" + std::to_string(getpid()) + "_" + std::to_string(counter++) + "_" + name;
+}
+
+std::string writeText(const std::string& name, const std::string& text) {
+    const std::string path = tempPath(name);
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+std::string writeCase(const TestMesh& m, bool binary) {
+    const std::string path = tempPath(binary ? "b.cas" : "a.cas");
+    FLUENTWriter w(nullptr);
+    feedWriter(w, m);
+    assignBoundaryZones(w, m);
+    EXPECT_EQ(w.writeCase(path, binary, false), 0);
+    EXPECT_EQ(w.endDat(), 0);
+    return path;
+}
+
+std::vector<int> ids(const FLUENTReader& r) {
+    std::vector<int> out;
+    for (const FluentSection& s : r.sections()) out.push_back(s.id);
+    return out;
+}
+
+TEST(ReaderIndex, BinaryCaseSectionsAndBodies) {
+    const TestMesh m = makeMixedMesh();
+    const std::string path = writeCase(m, true);
+    FLUENTReader r;
+    r.setVerbose(0);
+    // The content steps are not available: the read fails after indexing.
+    EXPECT_NE(r.read(path.c_str(), 1), 0);
+    EXPECT_EQ(ids(r), (std::vector<int>{0, 0, 4, 0, 2, 0, 12, 13, 10, 3012, 3013, 3013, 3013, 3010}));
+    EXPECT_EQ(r.dimension(), 3);
+    EXPECT_TRUE(r.isBinary());
+    EXPECT_EQ(r.precision(), 2);
+    const int nodes = r.findSection(0, 3010);
+    ASSERT_GE(nodes, 0);
+    EXPECT_EQ(r.sectionHeader(nodes), "1 1 12 1 3");
+    std::int32_t a, b, c, d;
+    EXPECT_EQ(r.parseHexHeader(nodes, &a, &b, &c, &d), 0);
+    EXPECT_EQ(c, 18);
+    ASSERT_EQ(r.sectionBodyLength(nodes), 18 * 3 * 8);
+    std::unique_ptr<char[]> body = r.readSectionBody(nodes);
+    ASSERT_NE(body, nullptr);
+    // Node 2 is (1, 0, 0): x of the second node as a big-endian double.
+    const unsigned char one[8] = {0x3f, 0xf0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(std::memcmp(body.get() + 24, one, 8), 0);
+    const FluentSection& s = r.sections()[static_cast<std::size_t>(nodes)];
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.substr(static_cast<std::size_t>(s.bodyStart) - 2, 2), "\n(");
+    EXPECT_EQ(text.substr(static_cast<std::size_t>(s.bodyEnd), 31), ")\nEnd of Binary Section   3010)");
+    // The mixed cell section has a body of one word per cell.
+    EXPECT_EQ(r.sectionBodyLength(r.findSection(0, 3012)), 11 * 4);
+    EXPECT_EQ(r.findSection(nodes + 1, 3010), -1);
+    EXPECT_EQ(r.parseHexHeader(0, &a, &b, &c, &d), 1);
+}
+
+TEST(ReaderIndex, AsciiCaseBodiesAreTheSecondGroup) {
+    TestMesh m;
+    m.xyz = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    m.cells.push_back({2, {0, 1, 2, 3, 0, 0, 0, 0}});
+    const std::string path = writeCase(m, false);
+    FLUENTReader r;
+    r.setVerbose(0);
+    r.read(path.c_str(), 1);
+    EXPECT_FALSE(r.isBinary());
+    const int nodes = r.findSection(0, 10);
+    ASSERT_GE(nodes, 0);
+    // The first section 10 is the declaration, without a body.
+    EXPECT_EQ(r.sectionHeader(nodes), "0 1 4 0 3");
+    EXPECT_EQ(r.readSectionBody(nodes), nullptr);
+    const int body = r.findSection(nodes + 1, 10);
+    std::unique_ptr<char[]> text = r.readSectionBody(body);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::string(text.get()).substr(0, 2), "\n ");
+    EXPECT_EQ(std::string(text.get()).substr(std::strlen(text.get()) - 4), "e+00");
+    std::vector<std::pair<std::int32_t, int>> list;
+    r.sectionsByIds({}, {10, 12, 13}, list);
+    for (const auto& e : list) EXPECT_TRUE(e.first == 0 || e.first == 2 || e.first == 4);
+    EXPECT_EQ(list.size(), 6u);
+    list.clear();
+    r.sectionsByIds({13}, {}, list);
+    EXPECT_EQ(list.size(), 3u);  // the declaration and the zones 4 and 5
+}
+
+TEST(ReaderIndex, MissingFileAndDimensionChecks) {
+    FLUENTReader r;
+    r.setVerbose(0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(r.read("/no/such/file.cas", 0), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Cannot open /no/such/file.cas\n");
+
+    FLUENTReader two;
+    two.setVerbose(0);
+    const std::string flat = writeText("flat.cas", "(0 \"x\")\n(2 2)\n");
+    EXPECT_EQ(two.read(flat.c_str(), 0), 1);
+    EXPECT_NE(two.errorText().find("ERROR:  Unsupported dimension. Only 3D files are supported"), std::string::npos);
+
+    FLUENTReader none;
+    none.setVerbose(0);
+    const std::string nodim = writeText("nodim.cas", "(0 \"comment (a) (b c)\")\n");
+    testing::internal::CaptureStderr();
+    none.read(nodim.c_str(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Warning = FLUENT file with no dimensionality section ( 2 ).  Assuming 3D\n");
+    EXPECT_EQ(none.dimension(), 3);
+    ASSERT_EQ(none.sections().size(), 1u);
+    std::unique_ptr<char[]> body = none.readSectionBody(0);
+    ASSERT_NE(body, nullptr);
+    EXPECT_STREQ(body.get(), "b c");
+}
+
+// Binary bodies whose trailer falls across the trailer search's block border.
+class TrailerSplitTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(TrailerSplitTest, FindsTheBodyEnd) {
+    const std::string head = "(2 3)\n(3010 (1 1 1 1 3)\n(";
+    const std::size_t length = static_cast<std::size_t>(409597 + GetParam());
+    std::string text = head + std::string(length, 'x') + ")\nEnd of Binary Section   3010)\n(0 \"after\")\n";
+    const std::string path = writeText("split.cas", text);
+    FLUENTReader r;
+    r.setVerbose(0);
+    r.read(path.c_str(), 0);
+    ASSERT_EQ(ids(r), (std::vector<int>{2, 3010, 0}));
+    EXPECT_EQ(r.sectionBodyLength(1), static_cast<std::int32_t>(length));
+    EXPECT_EQ(r.sectionHeader(2), "\"after\"");
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, TrailerSplitTest, ::testing::Values(-30, -24, -20, -12, -5, -1, 0, 3, 40));
+
+TEST(ReaderIndex, TruncatedTrailerEndsTheSearch) {
+    const std::string path = writeText("cut.cas", "(2 3)\n(3010 (1 1 1 1 3)\n(abcdef)\nEnd of Bin");
+    FLUENTReader r;
+    r.setVerbose(0);
+    testing::internal::CaptureStdout();
+    r.read(path.c_str(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR SEARCHING END OF SECTION\n");
+    EXPECT_EQ(ids(r), (std::vector<int>{2, 3010}));
+}
+
+TEST(ReaderIndex, ClosedFileHasNoBodies) {
+    const TestMesh m = makeBoxMesh(1, 1, 1, false);
+    const std::string path = writeCase(m, true);
+    FLUENTReader r;
+    r.setVerbose(0);
+    r.read(path.c_str(), 0);
+    r.releaseCaseData(true);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(r.readSectionBody(r.findSection(0, 3010)), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR : Target file has been closed\n");
+}
+
+TEST(ReaderIndex, DataFileReadingIsNotAvailableYet) {
+    FLUENTReader r;
+    r.setVerbose(0);
+    EXPECT_NE(r.openSolution("/tmp/x.dat"), 0);
+    EXPECT_FALSE(r.errorText().empty());
+}
+
+}  // namespace
