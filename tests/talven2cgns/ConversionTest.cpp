@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <tuple>
 
@@ -122,7 +123,8 @@ std::vector<int> sortedNodesOfFaces(const TALVENReader& reader, int tag) {
 }
 
 TEST_F(Conversion, ReadBackOfPeriodicMixedGrid) {
-    const std::string path = convert(Encoding::BinaryBig, "hdf", false);
+    const std::string path =
+        convert(Encoding::BinaryBig, "hdf", false, {"PressureReference=1.5e5", "AddedKey=7"});
     TALVENReader reader;
     ASSERT_EQ(reader.readGridFile((dir_ + "/box_be.grd").c_str(), 1), 0);
     const int n = reader.nodeCount();
@@ -268,17 +270,51 @@ TEST_F(Conversion, ReadBackOfPeriodicMixedGrid) {
     int narrays = 0;
     ASSERT_EQ(cg_narrays(&narrays), 0);
     std::vector<std::string> keys;
+    std::map<std::string, double> values;
     for (int a = 1; a <= narrays; ++a) {
         DataType_t type;
         int dim;
         cgsize_t len;
         ASSERT_EQ(cg_array_info(a, name, &type, &dim, &len), 0);
         keys.push_back(name);
+        ASSERT_EQ(cg_array_read_as(a, RealDouble, &values[name]), 0);
     }
-    EXPECT_EQ(keys.size(), 11u);
+    EXPECT_EQ(keys.size(), 12u);
     EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
-    EXPECT_EQ(keys.front(), "AngleOfAttackReference");
+    EXPECT_EQ(keys.front(), "AddedKey");
     EXPECT_EQ(keys.back(), "WaterDensityReference");
+    EXPECT_EQ(values["PressureReference"], 1.5e5);
+    EXPECT_EQ(values["AddedKey"], 7.0);
+    EXPECT_EQ(values["MedianVolumicDiamterGlobal"], 32.0);
+    EXPECT_EQ(values["LiquidWaterContentGlobal"], 0.0025);
+}
+
+// A cylindrical grid is written as R, Theta, Z.
+TEST_F(Conversion, CylindricalGridKeepsItsCoordinates) {
+    auto grid = boxGrid({1, 3, 2, 2001, 4, 45}, true, false, 3, 2, 2);
+    grid.cosys = 9;
+    for (std::size_t i = 0; i < grid.xyz.size(); i += 3) {
+        grid.xyz[i] = 1.0 + grid.xyz[i];  // r in [1, 4]
+        grid.xyz[i + 1] = 0.2 * grid.xyz[i + 1];  // theta in radians
+    }
+    writeFiles(dir_ + "/cyl.grd", grid, dir_ + "/cyl.sol", solutionFor(grid, {{"PRES", "P"}}),
+               Encoding::BinaryBig);
+    const ProgramResult r = runProgram(programPath(), {"cyl.grd", "cyl.sol", "-out=cyl", "-hdf"}, dir_,
+                                       {}, {"TALVEN2CGNS_STDFIELDS"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::string report;
+    EXPECT_EQ(cgnscheckErrors(dir_ + "/cyl.cgns", &report), 0) << report;
+    ReadBack file(dir_ + "/cyl.cgns");
+    ASSERT_TRUE(file.ok());
+    const int n = grid.nodeCount();
+    const char* axes[] = {"CoordinateR", "CoordinateTheta", "CoordinateZ"};
+    for (int a = 0; a < 3; ++a) {
+        std::vector<double> values(static_cast<std::size_t>(n));
+        cgsize_t lo = 1, hi = n;
+        ASSERT_EQ(cg_coord_read(file.fn(), 1, 1, axes[a], RealDouble, &lo, &hi, values.data()), 0) << axes[a];
+        for (int i = 0; i < n; ++i)
+            EXPECT_NEAR(values[static_cast<std::size_t>(i)], grid.xyz[static_cast<std::size_t>(3 * i + a)], 1e-12);
+    }
 }
 
 // A single layer of flat hexahedra (upper nodes equal to the lower ones), as the

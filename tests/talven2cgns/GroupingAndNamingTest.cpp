@@ -116,6 +116,10 @@ struct NamingCase {
     const char* name;
 };
 
+void PrintTo(const NamingCase& c, std::ostream* os) {
+    *os << c.key << "/" << c.descriptor << (c.standard ? "/standard" : "");
+}
+
 class FieldNames : public ::testing::TestWithParam<NamingCase> {};
 
 TEST_P(FieldNames, Named) {

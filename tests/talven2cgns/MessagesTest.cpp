@@ -96,6 +96,8 @@ struct RunCase {
     bool fileExists;
 };
 
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
+
 const std::vector<std::string> kHead = {"= talven2cgns v2015b01 =", "", "...Reading talven grid..."};
 
 std::vector<std::string> with(std::vector<std::string> a, const std::vector<std::string>& b) {
