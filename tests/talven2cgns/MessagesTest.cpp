@@ -292,10 +292,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, RunMessages, ::testing::ValuesIn(runCases()),
                              return std::string(info.param.name);
                          });
 
-// An argument starting with "-" that matches nothing changes nothing at all.
+// An argument starting with "-" that matches nothing, and a third file name, change
+// nothing at all.
 TEST_F(Messages, UnknownDashArgumentIsIgnored) {
     const ProgramResult plain = run(dir_, {"grid.grd", "flow.sol", "-out=plain"});
-    const ProgramResult extra = run(dir_, {"grid.grd", "flow.sol", "-out=plain", "-whatever", "-x"});
+    const ProgramResult extra =
+        run(dir_, {"grid.grd", "flow.sol", "-out=plain", "-whatever", "-x", "odd.grd"});
     EXPECT_EQ(plain.exitCode, 0);
     EXPECT_EQ(plain.output, extra.output);
     EXPECT_EQ(plain.exitCode, extra.exitCode);
