@@ -78,9 +78,49 @@ int replaceNaN(std::vector<double>& values) {
     return count;
 }
 
-template <class T>
-void release(std::vector<T>& v) {
-    std::vector<T>().swap(v);
+template <class T, class A>
+void release(std::vector<T, A>& v) {
+    std::vector<T, A>().swap(v);
+}
+
+// Turns a block's node numbers, read into the block's own record storage, into
+// CellRecords. Working from the back never overwrites numbers not yet used,
+// since a record (36 bytes) is at least as long as one cell's numbers. Returns
+// the index of the first cell with a node number outside 1..nnode, or -1.
+template <int N, int Columns>
+int unpackCellsOf(char* region, int nelem, int type, int nnode, int* materials) {
+    const std::uint32_t limit = std::uint32_t(nnode);
+    for (int i = nelem - 1; i >= 0; --i) {
+        int local[Columns];
+        std::memcpy(local, region + 4 * Columns * std::size_t(i), 4 * Columns);
+        CellRecord record;
+        record.kind = std::uint8_t(type);
+        record.numNodes = std::uint8_t(N);
+        bool ok = true;
+        for (int j = 0; j < N; ++j) {
+            ok &= std::uint32_t(local[j]) - 1u < limit;
+            record.nodes[j] = local[j] - 1;
+        }
+        if (!ok) return i;
+        if constexpr (Columns > N) materials[i] = local[N];
+        std::memcpy(region + sizeof(CellRecord) * std::size_t(i), &record, sizeof(CellRecord));
+    }
+    return -1;
+}
+
+template <int N>
+int unpackCellsWith(char* region, int nelem, int type, int columns, int nnode, int* materials) {
+    if (columns > N) return unpackCellsOf<N, N + 1>(region, nelem, type, nnode, materials);
+    return unpackCellsOf<N, N>(region, nelem, type, nnode, materials);
+}
+
+int unpackCells(char* region, int nelem, int type, int columns, int nnode, int* materials) {
+    switch (cellNodeCount(type)) {
+    case 4: return unpackCellsWith<4>(region, nelem, type, columns, nnode, materials);
+    case 5: return unpackCellsWith<5>(region, nelem, type, columns, nnode, materials);
+    case 6: return unpackCellsWith<6>(region, nelem, type, columns, nnode, materials);
+    default: return unpackCellsWith<8>(region, nelem, type, columns, nnode, materials);
+    }
 }
 
 }  // namespace
@@ -321,23 +361,12 @@ int TALVENReader::readCells(FileF77& file) {
             status = fail("TALVENReader - Error reading element connectivity");
             break;
         }
-        for (int i = nelem - 1; i >= 0; --i) {
-            int local[9];
-            std::memcpy(local, region + 4 * std::size_t(columns) * std::size_t(i), 4 * std::size_t(columns));
-            CellRecord record;
-            record.kind = std::uint8_t(type);
-            record.numNodes = std::uint8_t(n);
-            for (int j = 0; j < n; ++j) {
-                if (local[j] < 1 || local[j] > nnode_) {
-                    status = fail("TALVENReader - Error reading element connectivity",
-                                  numbered("node number out of range in cell", std::int64_t(start) + i + 1));
-                    break;
-                }
-                record.nodes[j] = local[j] - 1;
-            }
-            if (status) break;
-            if (columns > n) materials_[start + std::size_t(i)] = local[n];
-            std::memcpy(region + sizeof(CellRecord) * std::size_t(i), &record, sizeof(CellRecord));
+        int* blockMaterials = columns > n ? materials_.data() + start : nullptr;
+        const int bad = unpackCells(region, nelem, type, columns, nnode_, blockMaterials);
+        if (bad >= 0) {
+            status = fail("TALVENReader - Error reading element connectivity",
+                          numbered("node number out of range in cell", std::int64_t(start) + bad + 1));
+            break;
         }
         start += std::size_t(nelem);
     }

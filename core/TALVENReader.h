@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "AbstractReader.h"
+#include "BulkAllocator.h"
 #include "FileF77.h"
 #include "Records.h"
 
@@ -92,14 +93,14 @@ private:
     double arearef_ = 0.0;
     std::string descriptor_;
     int nnode_ = 0;
-    std::vector<double> coords_;
+    BulkVector<double> coords_;
     int cellCount_ = 0;
-    std::vector<CellRecord> cells_;
+    BulkVector<CellRecord> cells_;
     int boundaryFaceCount_ = 0;
-    std::vector<BoundaryFaceRecord> faces_;
+    BulkVector<BoundaryFaceRecord> faces_;
     std::vector<int> faceIds_;
     std::vector<int> elementTypes_;
-    std::vector<int> ibound_;
+    BulkVector<int> ibound_;
     std::vector<int> periodicNodes_;
     std::vector<int> periodicPartners_;
     std::set<int> boundaryIdSet_;

@@ -1,0 +1,49 @@
+#pragma once
+#include <cstddef>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
+// Allocator for the reader's large arrays: blocks of several megabytes are
+// aligned to and backed by huge pages where the system offers them, so that
+// first touching a freshly read grid costs a fraction of the page faults.
+template <class T>
+struct BulkAllocator {
+    using value_type = T;
+    static constexpr std::size_t kAlign = std::size_t(2) << 20;
+
+    BulkAllocator() = default;
+    template <class U>
+    BulkAllocator(const BulkAllocator<U>&) {}
+
+    T* allocate(std::size_t n) {
+        const std::size_t bytes = n * sizeof(T);
+        if (bytes < 2 * kAlign) return std::allocator<T>().allocate(n);
+        const std::size_t rounded = (bytes + kAlign - 1) / kAlign * kAlign;
+        void* p = std::aligned_alloc(kAlign, rounded);
+        if (!p) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+        madvise(p, rounded, MADV_HUGEPAGE);
+#endif
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, std::size_t n) {
+        if (n * sizeof(T) < 2 * kAlign) {
+            std::allocator<T>().deallocate(p, n);
+        } else {
+            std::free(p);
+        }
+    }
+};
+
+template <class T, class U>
+bool operator==(const BulkAllocator<T>&, const BulkAllocator<U>&) { return true; }
+template <class T, class U>
+bool operator!=(const BulkAllocator<T>&, const BulkAllocator<U>&) { return false; }
+
+template <class T>
+using BulkVector = std::vector<T, BulkAllocator<T>>;
