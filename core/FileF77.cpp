@@ -170,8 +170,7 @@ void FileF77::setProgress(ProgressCallback callback, int total) {
 }
 
 // Makes at least `want` unread bytes available unless the stream ends first.
-bool FileF77::ensure(std::size_t want) {
-    if (end_ - pos_ >= want) return true;
+bool FileF77::refill(std::size_t want) {
     if (!file_ || eof_) return false;
     const std::size_t avail = end_ - pos_;
     if (pos_ > 0) {
@@ -327,8 +326,15 @@ int FileF77::readList(int n, bool progress, Store store) {
             store(c, value, 1);
             ++c;
         }
-        while (ensure(1) && (buf_[pos_] == ' ' || buf_[pos_] == '\t')) ++pos_;
-        if (ensure(1) && buf_[pos_] == ',') ++pos_;
+        while (ensure(1)) {
+            const char next = buf_[pos_];
+            if (next == ',') {
+                ++pos_;
+                break;
+            }
+            if (next != ' ' && next != '\t') break;
+            ++pos_;
+        }
     }
     skipSpace();
     return c == n ? 0 : 1;
@@ -414,7 +420,11 @@ int FileF77::readDoubles(std::vector<double>& values, int n) {
     if (!binary_) {
         values.reserve(std::size_t(std::min<std::int64_t>(n, remaining() / 2 + 1)));
         return readList<double>(n, false, [&values](int, double v, int count) {
-            values.insert(values.end(), std::size_t(count), v);
+            if (count == 1) {
+                values.push_back(v);
+            } else {
+                values.insert(values.end(), std::size_t(count), v);
+            }
         });
     }
     int lead = 0;

@@ -51,7 +51,8 @@ private:
     int readRaw(void* dst, std::size_t n);
     int readMarker(int& marker);
     int readPayload(void* dst, int n, int size);
-    bool ensure(std::size_t want);
+    bool ensure(std::size_t want) { return end_ - pos_ >= want || refill(want); }
+    bool refill(std::size_t want);
     bool skipSpace();
     bool parseInt(int& value);
     bool parseDouble(double& value);
