@@ -97,6 +97,7 @@ RunStats runConversion(const std::string& dir, const std::vector<std::string>& a
     for (std::string& a : copy) argv.push_back(a.data());
     argv.push_back(nullptr);
     RunStats s;
+    std::fflush(stdout);
     const auto t0 = Clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -141,6 +142,7 @@ double plainWriteSeconds(const std::string& path, long long bytes) {
 int main(int argc, char** argv) {
     const int n = argc > 1 ? std::atoi(argv[1]) : 100;
     const std::string dir = argc > 2 ? argv[2] : "/tmp/bench_talven2fluent";
+    const bool keepInputs = argc > 3 && std::string(argv[3]) == "keep";
     mkdir(dir.c_str(), 0755);
 
     std::printf("building %d^3-node tetrahedral grid...\n", n);
@@ -191,8 +193,10 @@ int main(int argc, char** argv) {
         std::remove((base + ".cas").c_str());
         std::remove((base + ".dat").c_str());
     }
-    std::remove((dir + "/grid").c_str());
-    std::remove((dir + "/soln").c_str());
+    if (!keepInputs) {
+        std::remove((dir + "/grid").c_str());
+        std::remove((dir + "/soln").c_str());
+    }
     std::printf("\n%s\n", failures ? "TARGETS MISSED" : "all targets met");
     return failures ? 1 : 0;
 }

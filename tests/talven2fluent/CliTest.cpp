@@ -256,6 +256,8 @@ struct StartCase {
     const char* out;  // exact; null: the build banner
 };
 
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
+
 class StartTest : public ::testing::TestWithParam<StartCase> {};
 
 TEST_P(StartTest, PrintsExactText) {

@@ -23,11 +23,16 @@ struct StructureCase {
     bool binary;
 };
 
-std::string caseName(const ::testing::TestParamInfo<StructureCase>& info) {
+std::string nameOf(const StructureCase& c) {
     static const char* const names[] = {"mixed", "periodic", "periodic_noperiod", "materials"};
-    return std::string(names[static_cast<int>(info.param.variant)]) +
-           (info.param.binary ? "_binary" : "_ascii");
+    return std::string(names[static_cast<int>(c.variant)]) + (c.binary ? "_binary" : "_ascii");
 }
+
+std::string caseName(const ::testing::TestParamInfo<StructureCase>& info) {
+    return nameOf(info.param);
+}
+
+void PrintTo(const StructureCase& c, std::ostream* os) { *os << nameOf(c); }
 
 std::string joined(const std::vector<std::string>& v) {
     std::string s;

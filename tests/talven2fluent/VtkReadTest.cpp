@@ -121,11 +121,14 @@ struct VtkCase {
     bool materials;
 };
 
-std::string caseName(const ::testing::TestParamInfo<VtkCase>& info) {
-    return std::string(talven_test::encodingName(info.param.input)) +
-           (info.param.binaryOutput ? "_binary" : "_ascii") +
-           (info.param.materials ? "_materials" : "");
+std::string nameOf(const VtkCase& c) {
+    return std::string(talven_test::encodingName(c.input)) + (c.binaryOutput ? "_binary" : "_ascii") +
+           (c.materials ? "_materials" : "");
 }
+
+std::string caseName(const ::testing::TestParamInfo<VtkCase>& info) { return nameOf(info.param); }
+
+void PrintTo(const VtkCase& c, std::ostream* os) { *os << nameOf(c); }
 
 class VtkReadTest : public ::testing::TestWithParam<VtkCase> {};
 
