@@ -360,3 +360,44 @@ TEST(ReaderLifecycle, MissingFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// Text variants a solver's text output may take: N*V repeats, CR LF line ends.
+TEST(AsciiGridVariants, RepeatsAndCarriageReturnsReadTheSame) {
+    BoxOptions o = mixedPeriodicBox();
+    GridSpec spec = makeBoxGrid(o);
+    spec.materialPlace = MaterialPlace::AfterFaces;
+    spec.materials.assign(std::size_t(spec.cellCount()), 3);
+    auto ref = readGrid(spec, Encoding::BinaryLittle);
+    ASSERT_EQ(ref.status, 0);
+    spec.asciiRepeats = true;
+    auto rep = readGrid(spec, Encoding::Ascii);
+    ASSERT_EQ(rep.status, 0) << rep.reader->errorText();
+    ASSERT_NE(rep.file->read().find('*'), std::string::npos);
+
+    std::string crlf;
+    for (char c : rep.file->read()) {
+        if (c == '\n') crlf += '\r';
+        crlf += c;
+    }
+    core_test::ScratchFile file("crlf.txt");
+    file.write(crlf);
+    TALVENReader dos;
+    ASSERT_EQ(dos.readGridFile(file.c_str(), 1), 0) << dos.errorText();
+    EXPECT_EQ(dos.descriptor(), "box grid\r");  // only the line feed goes
+
+    for (TALVENReader* g : {rep.reader.get(), &dos}) {
+        const TALVENReader& a = *g;
+        const TALVENReader& b = *ref.reader;
+        ASSERT_EQ(a.cellCount(), b.cellCount());
+        ASSERT_EQ(a.boundaryFaceCount(), b.boundaryFaceCount());
+        EXPECT_EQ(0, std::memcmp(a.cells(), b.cells(), sizeof(CellRecord) * std::size_t(a.cellCount())));
+        EXPECT_EQ(0, std::memcmp(a.boundaryFaces(), b.boundaryFaces(),
+                                 sizeof(BoundaryFaceRecord) * std::size_t(a.boundaryFaceCount())));
+        EXPECT_EQ(a.periodicNodes(1), b.periodicNodes(1));
+        EXPECT_EQ(a.materials(), b.materials());
+    }
+}
+
+}  // namespace

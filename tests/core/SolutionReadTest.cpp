@@ -427,3 +427,32 @@ TEST(SolutionFields, FieldRecordLoopStopsAtTheFirstFailure) {
 INSTANTIATE_TEST_SUITE_P(Encodings, SolutionEncoding, ::testing::ValuesIn(allEncodings()), encodingLabel);
 
 }  // namespace
+
+namespace {
+
+TEST(AsciiSolutionVariants, RepeatsReadTheSameAsBinary) {
+    const GridSpec grid = makeBoxGrid(BoxOptions());
+    SolutionSpec spec = makeSolution(grid, {"PRES", "DENS"});
+    spec.globals.assign(18, 0.5);
+    spec.data[1].assign(spec.data[1].size(), 7.0);
+    spec.asciiRepeats = true;
+    TALVENReader text, binary;
+    auto a = readSolution(text, spec, Encoding::Ascii);
+    auto b = readSolution(binary, spec, Encoding::BinaryBig);
+    ASSERT_EQ(a.status, 0) << text.errorText();
+    ASSERT_EQ(b.status, 0) << binary.errorText();
+    ASSERT_NE(a.file->read().find('*'), std::string::npos);
+    for (int f = 0; f < 2; ++f) {
+        double* x = nullptr;
+        double* y = nullptr;
+        ASSERT_EQ(text.fieldValues(f, &x), 0);
+        ASSERT_EQ(binary.fieldValues(f, &y), 0);
+        for (int n = 0; n < grid.nodeCount(); ++n) ASSERT_EQ(x[n], y[n]);
+    }
+    GlobalValues ga = *text.globalValues(), gb = *binary.globalValues();
+    ga.erase("TALVENReader_binaryFormat");
+    gb.erase("TALVENReader_binaryFormat");
+    EXPECT_EQ(ga, gb);
+}
+
+}  // namespace
