@@ -2,14 +2,15 @@
 
 #include <cstdio>
 
-namespace {
 // CGNS ElementType_t values: NODE 2, BAR_2 3, TRI_3 5, QUAD_4 7, TETRA_4 10,
 // PYRA_5 12, PENTA_6 14, HEXA_8 17.
-const CGNSKindInfo kindTable[10] = {
+const CGNSKindInfo cgnsKindTable[10] = {
     {nullptr, 0, 0},       {"Hexa", 17, 8},     {"Tetra", 10, 4}, {"Prism", 14, 6},
     {nullptr, 0, 0},       {"Pyramid", 12, 5},  {"Triangle", 5, 3}, {"Square", 7, 4},
     {"Bar", 3, 2},         {"PNode", 2, 1},
 };
+
+namespace {
 
 struct FaceTable {
     const char* name;
@@ -47,12 +48,6 @@ bool occursIn(int node, const int* nodes, int count) {
     return false;
 }
 }  // namespace
-
-bool isElementKind(int kind) { return kind >= 0 && kind < 10 && kindTable[kind].cgnsType != 0; }
-
-const CGNSKindInfo& cgnsKindInfo(int kind) {
-    return isElementKind(kind) ? kindTable[kind] : kindTable[0];
-}
 
 bool quadFaceMatches(int a, int b, int c, int d, const int faceNodes[4]) {
     return occursIn(a, faceNodes, 4) && occursIn(b, faceNodes, 4) && occursIn(c, faceNodes, 4) &&

@@ -9,8 +9,13 @@ struct CGNSKindInfo {
     int cgnsType;
     int nodes;
 };
-const CGNSKindInfo& cgnsKindInfo(int kind);  // entries of non-kinds have cgnsType 0
-bool isElementKind(int kind);
+extern const CGNSKindInfo cgnsKindTable[10];  // indexed by kind; non-kinds have cgnsType 0
+inline bool isElementKind(int kind) {
+    return kind >= 0 && kind < 10 && cgnsKindTable[kind].cgnsType != 0;
+}
+inline const CGNSKindInfo& cgnsKindInfo(int kind) {
+    return isElementKind(kind) ? cgnsKindTable[kind] : cgnsKindTable[0];
+}
 
 // 1-based SIDS face number of a face (nodeCount 3 or 4 nodes) within its parent
 // cell of the given kind; 0 after a printed message when no face matches.

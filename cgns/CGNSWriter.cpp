@@ -173,23 +173,17 @@ int CGNSWriter::checkInput() {
     return ok ? 0 : 1;
 }
 
+bool CGNSWriter::validRecord(const ElementRecord& record) const {
+    bool valid = isElementKind(record.kind) && record.numNodes == cgnsKindInfo(record.kind).nodes &&
+                 (elementDimension[record.kind] != 3 ||
+                  (record.volumeId >= 0 && record.volumeId <= maxVolumeId));
+    for (int n = 0; valid && n < record.numNodes; ++n)
+        valid = record.nodes[n] >= 0 && record.nodes[n] < nodeCount_;
+    return valid;
+}
+
 bool CGNSWriter::checkElements() {
     const std::vector<ElementRecord>& records = *elements_;
-    for (std::size_t r = 0; r < records.size(); ++r) {
-        const ElementRecord& record = records[r];
-        bool valid = isElementKind(record.kind) &&
-                     record.numNodes == cgnsKindInfo(record.kind).nodes &&
-                     (elementDimension[record.kind] != 3 ||
-                      (record.volumeId >= 0 && record.volumeId <= maxVolumeId));
-        for (int n = 0; valid && n < record.numNodes; ++n)
-            valid = record.nodes[n] >= 0 && record.nodes[n] < nodeCount_;
-        if (!valid) {
-            errorList_.add("CGNSWriter - Invalid element record " + std::to_string(r) +
-                           " (kind " + std::to_string(record.kind) + ", " +
-                           std::to_string(record.numNodes) + " nodes)");
-            return false;
-        }
-    }
     if (periodicPartners_.size() < periodicNodes_.size()) {
         errorList_.add("CGNSWriter - Fewer periodic partners than periodic nodes");
         return false;
@@ -202,18 +196,27 @@ bool CGNSWriter::checkElements() {
             return false;
         }
     }
-    // Section sizes and element numbers are 32-bit in the library.
+    // The partition checks each record before it uses its nodes.
+    int split = 0;
     long long connectivitySize = 0;
-    for (const ElementRecord& record : records) connectivitySize += record.numNodes + 1;
+    std::size_t invalid = records.size();
+    int unplaced = partitionZones(&split, &invalid, &connectivitySize);
+    partitioned_ = invalid == records.size();
+    if (!partitioned_) {
+        const ElementRecord& record = records[invalid];
+        errorList_.add("CGNSWriter - Invalid element record " + std::to_string(invalid) + " (kind " +
+                       std::to_string(record.kind) + ", " + std::to_string(record.numNodes) +
+                       " nodes)");
+        return false;
+    }
+    // Section sizes and element numbers are 32-bit in the library.
     if (connectivitySize > 0x7fffffffLL) {
         errorList_.add("CGNSWriter - Mesh too large for 32-bit CGNS sizes");
         return false;
     }
-    int split = 0;
-    int unplaced = partitionZones(&split);
-    partitioned_ = true;
     // Zone-local node numbers only hold when no cell reaches into another zone.
-    for (const ElementRecord& record : records) {
+    for (std::size_t r = 0; zoneInfos_.size() > 1 && r < records.size(); ++r) {
+        const ElementRecord& record = records[r];
         if (elementDimension[record.kind] != 3) continue;
         const int zone = volumeZoneMap_[record.volumeId];
         for (int n = 0; n < record.numNodes; ++n) {
@@ -242,10 +245,10 @@ bool CGNSWriter::checkConditions() {
     const std::vector<BoundaryConditionRecord>* conditions = conditionsInUse();
     if (!conditions) return true;
     std::vector<char> facePatch;  // patch ids that some face carries
-    if (elements_) {
-        for (const ElementRecord& record : *elements_) {
-            if (!isElementKind(record.kind) || elementDimension[record.kind] != 2 || record.patchId < 0)
-                continue;
+    if (elements_ && partitioned_) {
+        for (std::size_t r : otherRecords_) {
+            const ElementRecord& record = (*elements_)[r];
+            if (elementDimension[record.kind] != 2 || record.patchId < 0) continue;
             if (static_cast<std::size_t>(record.patchId) >= facePatch.size())
                 facePatch.resize(static_cast<std::size_t>(record.patchId) + 1, 0);
             facePatch[static_cast<std::size_t>(record.patchId)] = 1;

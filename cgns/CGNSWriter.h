@@ -95,7 +95,9 @@ private:
     void prepareFieldNames();
 
     int writeBase(int* base);
-    int partitionZones(int* split = nullptr);
+    int partitionZones(int* split = nullptr, std::size_t* invalid = nullptr,
+                       long long* connectivitySize = nullptr);
+    bool validRecord(const ElementRecord& record) const;
     int writeZone(int base, int zone);
     int writeCoordinates(int base, int zone);
     int writeElements(int base, int zone);
@@ -141,4 +143,5 @@ private:
     std::string description_ = "written by QVR CGNSWriter";
     std::vector<std::string> cgnsFieldNames_;  // names as written, unique after trimming
     bool partitioned_ = false;
+    std::vector<std::size_t> otherRecords_;  // records that are no volume cells, in order
 };

@@ -2,6 +2,7 @@
 // plus one section with parent data per boundary condition.
 #include <cgnslib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <type_traits>
 
@@ -29,8 +30,10 @@ int CGNSWriter::writeSection(int base, int zone, const std::string& name, int ty
 }
 
 void CGNSWriter::appendNodes(const ElementRecord& record, std::vector<int>& connectivity) const {
-    for (int n = 0; n < record.numNodes; ++n)
-        connectivity.push_back(nodeLocalIndex_[record.nodes[n]] + 1);
+    const std::size_t at = connectivity.size();
+    connectivity.resize(at + record.numNodes);
+    int* out = connectivity.data() + at;
+    for (int n = 0; n < record.numNodes; ++n) out[n] = nodeLocalIndex_[record.nodes[n]] + 1;
 }
 
 std::vector<int> CGNSWriter::zoneVolumeIds(int zone) const {
@@ -73,43 +76,65 @@ std::vector<std::string> CGNSWriter::volumeSectionNames(int zone, std::vector<in
 std::vector<std::size_t> CGNSWriter::zoneFaces(int zone, const std::vector<char>* inZone) const {
     const std::vector<ElementRecord>& records = *elements_;
     std::vector<std::size_t> faces;
-    for (std::size_t r = 0; r < records.size(); ++r) {
+    for (std::size_t r : otherRecords_) {
         if (elementDimension[records[r].kind] != 2) continue;
         if (inZone ? (*inZone)[r] != 0 : zoneOfRecord(records[r]) == zone - 1) faces.push_back(r);
     }
     return faces;
 }
 
+// One pass over the records fills the connectivity of every kind's section.
 int CGNSWriter::writeElements(int base, int zone) {
     static const int kindOrder[] = {ELEM_HEXA,     ELEM_TETRA, ELEM_PRISM, ELEM_PYRAMID,
                                     ELEM_TRIANGLE, ELEM_QUAD,  ELEM_BAR,   ELEM_NODE};
     const std::vector<ElementRecord>& records = *elements_;
     if (recordElementNumber_.size() != records.size()) recordElementNumber_.assign(records.size(), -1);
+    const WriterZoneInfo& info = zoneInfos_[zone - 1];
+    const bool single = zoneInfos_.size() == 1;
 
     int countByKind[10] = {0};
-    for (const ElementRecord& record : records)
-        if (zoneOfRecord(record) == zone - 1) ++countByKind[record.kind];
+    countByKind[ELEM_HEXA] = info.hexaCount;
+    countByKind[ELEM_TETRA] = info.tetraCount;
+    countByKind[ELEM_PRISM] = info.prismCount;
+    countByKind[ELEM_PYRAMID] = info.pyramidCount;
+    countByKind[ELEM_TRIANGLE] = info.triangleCount;
+    countByKind[ELEM_QUAD] = info.quadCount;
+    countByKind[ELEM_BAR] = info.barCount;
+    countByKind[ELEM_NODE] = info.pointCount;
 
+    int firstByKind[10] = {0};
     int next = 1;
+    std::vector<int> connectivity[10];
+    for (int kind : kindOrder) {
+        firstByKind[kind] = next;
+        next += countByKind[kind];
+        connectivity[kind].resize(static_cast<std::size_t>(countByKind[kind]) *
+                                  static_cast<std::size_t>(cgnsKindInfo(kind).nodes));
+    }
+    int nextByKind[10];
+    std::copy(firstByKind, firstByKind + 10, nextByKind);
+    int* out[10];
+    for (int kind = 0; kind < 10; ++kind) out[kind] = connectivity[kind].data();
+    const int* local = nodeLocalIndex_.data();
+    for (std::size_t r = 0; r < records.size(); ++r) {
+        const ElementRecord& record = records[r];
+        if (!single && zoneOfRecord(record) != zone - 1) continue;
+        int*& at = out[record.kind];
+        for (int n = 0; n < record.numNodes; ++n) *at++ = local[record.nodes[n]] + 1;
+        recordElementNumber_[r] = nextByKind[record.kind]++ - 1;
+    }
+    firstTriangleElement_ = firstByKind[ELEM_TRIANGLE];
+    firstQuadElement_ = firstByKind[ELEM_QUAD];
+
     int sections = 0;
-    std::vector<int> connectivity;
     for (int kind : kindOrder) {
         if (countByKind[kind] == 0) continue;
-        const CGNSKindInfo& info = cgnsKindInfo(kind);
-        connectivity.clear();
-        connectivity.reserve(static_cast<std::size_t>(countByKind[kind]) * info.nodes);
-        const int first = next;
-        for (std::size_t r = 0; r < records.size(); ++r) {
-            const ElementRecord& record = records[r];
-            if (record.kind != kind || zoneOfRecord(record) != zone - 1) continue;
-            appendNodes(record, connectivity);
-            recordElementNumber_[r] = next++ - 1;
-        }
-        if (kind == ELEM_TRIANGLE) firstTriangleElement_ = first;
-        if (kind == ELEM_QUAD) firstQuadElement_ = first;
+        const CGNSKindInfo& kindInfo = cgnsKindInfo(kind);
         int section = 0;
-        int status = writeSection(base, zone, info.sectionName, info.cgnsType, first, next - 1,
-                                  connectivity, nullptr, &section);
+        int status = writeSection(base, zone, kindInfo.sectionName, kindInfo.cgnsType,
+                                  firstByKind[kind], nextByKind[kind] - 1, connectivity[kind],
+                                  nullptr, &section);
+        std::vector<int>().swap(connectivity[kind]);  // free as soon as written
         if (status != 0) {
             queueLibraryError();
             return status;
@@ -142,29 +167,57 @@ int CGNSWriter::writeElementsWithParentData(int base, int zone) {
         return 1;
     }
 
-    // Records whose nodes all lie in this zone.
-    std::vector<char> inZone(records.size(), 0);
-    for (std::size_t r = 0; r < records.size(); ++r) {
-        const ElementRecord& record = records[r];
-        bool all = true;
-        for (int n = 0; n < record.numNodes && all; ++n)
-            all = nodeZoneMap_[record.nodes[n]] == zone - 1;
-        inZone[r] = all ? 1 : 0;
+    // Records whose nodes all lie in this zone; with one zone that is every record.
+    const bool single = zoneInfos_.size() == 1;
+    std::vector<char> inZone;
+    if (!single) {
+        inZone.assign(records.size(), 0);
+        for (std::size_t r = 0; r < records.size(); ++r) {
+            const ElementRecord& record = records[r];
+            bool all = true;
+            for (int n = 0; n < record.numNodes && all; ++n)
+                all = nodeZoneMap_[record.nodes[n]] == zone - 1;
+            inZone[r] = all ? 1 : 0;
+        }
     }
+    auto isZoneCell = [&](std::size_t r) {
+        return elementDimension[records[r].kind] == 3 && (single || inZone[r]);
+    };
+
+    // The parent of a face is searched among the cells of its first node; those
+    // cells are collected while the volume sections are filled.
+    const std::vector<std::size_t> zoneFaceRecords = zoneFaces(zone, single ? nullptr : &inZone);
+    std::vector<char> wanted(static_cast<std::size_t>(nodeCount_), 0);
+    for (std::size_t r : zoneFaceRecords) wanted[records[r].nodes[0]] = 1;
+    std::vector<std::pair<int, int>> nodeCells;
 
     int next = 1;
     int written = 0;
     std::vector<int> connectivity;
     std::vector<int> offsets;
+    const WriterZoneInfo& info = zoneInfos_[zone - 1];
     for (std::size_t l = 0; l < names.size(); ++l) {
         const int volumeId = volumeIds[l];
         unsigned kindsPresent = 0;
         int cells = 0;
-        for (std::size_t r = 0; r < records.size(); ++r) {
-            const ElementRecord& record = records[r];
-            if (inZone[r] && elementDimension[record.kind] == 3 && record.volumeId == volumeId) {
-                kindsPresent |= 1u << record.kind;
-                ++cells;
+        std::size_t nodeSlots = 0;
+        if (volumeIds.size() == 1) {
+            // every cell of the zone carries this volume id
+            const int counts[][2] = {{ELEM_HEXA, info.hexaCount}, {ELEM_TETRA, info.tetraCount},
+                                     {ELEM_PRISM, info.prismCount}, {ELEM_PYRAMID, info.pyramidCount}};
+            for (const auto& count : counts) {
+                if (count[1] > 0) kindsPresent |= 1u << count[0];
+                cells += count[1];
+                nodeSlots += static_cast<std::size_t>(count[1]) *
+                             static_cast<std::size_t>(cgnsKindInfo(count[0]).nodes);
+            }
+        } else {
+            for (std::size_t r = 0; r < records.size(); ++r) {
+                if (isZoneCell(r) && records[r].volumeId == volumeId) {
+                    kindsPresent |= 1u << records[r].kind;
+                    ++cells;
+                    nodeSlots += records[r].numNodes;
+                }
             }
         }
         if (cells == 0) continue;  // a template section with no cell left
@@ -176,18 +229,22 @@ int CGNSWriter::writeElementsWithParentData(int base, int zone) {
         }
         if (sourceTypes[l] == CGNS_ENUMV(TETRA_4)) type = mixedType;
 
-        connectivity.clear();
-        offsets.clear();
-        if (type == mixedType) offsets.push_back(0);
+        const bool mixed = type == mixedType;
+        connectivity.resize(nodeSlots + (mixed ? static_cast<std::size_t>(cells) : 0));
+        offsets.assign(mixed ? static_cast<std::size_t>(cells) + 1 : 0, 0);
+        int* out = connectivity.data();
+        int* offset = mixed ? offsets.data() + 1 : nullptr;
+        const int* local = nodeLocalIndex_.data();
         const int first = next;
         for (std::size_t r = 0; r < records.size(); ++r) {
             const ElementRecord& record = records[r];
-            if (!inZone[r] || elementDimension[record.kind] != 3 || record.volumeId != volumeId)
-                continue;
-            if (type == mixedType) connectivity.push_back(cgnsKindInfo(record.kind).cgnsType);
-            appendNodes(record, connectivity);
-            if (type == mixedType) offsets.push_back(static_cast<int>(connectivity.size()));
+            if (!isZoneCell(r) || record.volumeId != volumeId) continue;
+            if (mixed) *out++ = cgnsKindInfo(record.kind).cgnsType;
+            for (int n = 0; n < record.numNodes; ++n) *out++ = local[record.nodes[n]] + 1;
+            if (mixed) *offset++ = static_cast<int>(out - connectivity.data());
             recordElementNumber_[r] = next++ - 1;
+            for (int n = 0; n < record.numNodes; ++n)
+                if (wanted[record.nodes[n]]) nodeCells.emplace_back(record.nodes[n], static_cast<int>(r));
         }
         written += cells;
         int section = 0;
@@ -198,7 +255,9 @@ int CGNSWriter::writeElementsWithParentData(int base, int zone) {
             return status;
         }
     }
-    const int expected = zoneInfos_[zone - 1].volumeCount();
+    std::vector<int>().swap(connectivity);
+    std::vector<int>().swap(offsets);
+    const int expected = info.volumeCount();
     if (written != expected) {
         std::printf("Internal error on volume cell count %d / %d\n", written, expected);
         errorList_.add("Internal error on volume cell count " + std::to_string(written) + " / " +
@@ -206,26 +265,17 @@ int CGNSWriter::writeElementsWithParentData(int base, int zone) {
         return 1;
     }
 
-    // Volume records of the zone by node, to find each face's parent cell.
-    std::vector<int> start(static_cast<std::size_t>(nodeCount_) + 1, 0);
-    for (std::size_t r = 0; r < records.size(); ++r) {
-        if (!inZone[r] || elementDimension[records[r].kind] != 3) continue;
-        for (int n = 0; n < records[r].numNodes; ++n) ++start[records[r].nodes[n] + 1];
-    }
-    for (int node = 0; node < nodeCount_; ++node) start[node + 1] += start[node];
-    std::vector<int> cellsOfNode(static_cast<std::size_t>(start[nodeCount_]));
-    {
-        std::vector<int> fill(start.begin(), start.end() - 1);
-        for (std::size_t r = 0; r < records.size(); ++r) {
-            if (!inZone[r] || elementDimension[records[r].kind] != 3) continue;
-            for (int n = 0; n < records[r].numNodes; ++n)
-                cellsOfNode[fill[records[r].nodes[n]]++] = static_cast<int>(r);
-        }
-    }
+    // Cells of each wanted node in record order: (node, record) pairs sorted.
+    std::sort(nodeCells.begin(), nodeCells.end());
+    auto cellsOf = [&](int node) {
+        auto first = std::lower_bound(nodeCells.begin(), nodeCells.end(), std::make_pair(node, 0));
+        auto last = first;
+        while (last != nodeCells.end() && last->first == node) ++last;
+        return std::make_pair(first, last);
+    };
 
     std::vector<int> parentCell;
     std::vector<int> faceNumber;
-    const std::vector<std::size_t> zoneFaceRecords = zoneFaces(zone, &inZone);
     std::vector<std::size_t> faces;
     for (std::size_t b = 0; b < conditions.size(); ++b) {
         const BoundaryConditionRecord& condition = conditions[b];
@@ -253,17 +303,17 @@ int CGNSWriter::writeElementsWithParentData(int base, int zone) {
             appendNodes(face, connectivity);
             if (type == mixedType) offsets.push_back(static_cast<int>(connectivity.size()));
 
-            const int firstNode = face.nodes[0];
             int parent = -1;
-            for (int c = start[firstNode]; c < start[firstNode + 1] && parent < 0; ++c) {
-                const ElementRecord& cell = records[static_cast<std::size_t>(cellsOfNode[c])];
+            const auto range = cellsOf(face.nodes[0]);
+            for (auto c = range.first; c != range.second && parent < 0; ++c) {
+                const ElementRecord& cell = records[static_cast<std::size_t>(c->second)];
                 bool all = true;
                 for (int n = 0; n < face.numNodes && all; ++n) {
                     bool found = false;
                     for (int m = 0; m < cell.numNodes && !found; ++m) found = cell.nodes[m] == face.nodes[n];
                     all = found;
                 }
-                if (all) parent = cellsOfNode[c];
+                if (all) parent = c->second;
             }
             if (parent < 0) {
                 std::printf("CGNSWriter - Cannot find parentID for surface cell\n");

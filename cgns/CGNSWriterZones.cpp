@@ -17,7 +17,9 @@ int CGNSWriter::zoneOfRecord(const ElementRecord& record) const {
 // Returns the number of surface, bar and point records that got no zone
 // because one of their nodes belongs to no volume record; split counts those
 // whose nodes lie in two zones.
-int CGNSWriter::partitionZones(int* split) {
+// With invalid given, each record is checked first and the partition stops at
+// the first that cannot be used (its index in invalid).
+int CGNSWriter::partitionZones(int* split, std::size_t* invalid, long long* connectivitySize) {
     if (split) *split = 0;
     const std::vector<ElementRecord>& records = *elements_;
     int sourceZones = 1;
@@ -31,8 +33,18 @@ int CGNSWriter::partitionZones(int* split) {
     }
     nodeZoneMap_.assign(static_cast<std::size_t>(nodeCount_), -1);
 
-    for (const ElementRecord& record : records) {
-        if (elementDimension[record.kind] != 3) continue;
+    otherRecords_.clear();
+    for (std::size_t r = 0; r < records.size(); ++r) {
+        const ElementRecord& record = records[r];
+        if (invalid && !validRecord(record)) {
+            *invalid = r;
+            return 0;
+        }
+        if (connectivitySize) *connectivitySize += record.numNodes + 1;
+        if (elementDimension[record.kind] != 3) {
+            otherRecords_.push_back(r);
+            continue;
+        }
         if (static_cast<std::size_t>(record.volumeId) >= volumeZoneMap_.size())
             volumeZoneMap_.resize(static_cast<std::size_t>(record.volumeId) + 1, 0);
         const int d = volumeZoneMap_[record.volumeId];
@@ -51,8 +63,8 @@ int CGNSWriter::partitionZones(int* split) {
         if (zone >= 0) ++zoneInfos_[zone].nodeTotal;
 
     int unplaced = 0;
-    for (const ElementRecord& record : records) {
-        if (elementDimension[record.kind] == 3) continue;
+    for (std::size_t r : otherRecords_) {
+        const ElementRecord& record = records[r];
         int zone = nodeZoneMap_[record.nodes[0]];
         bool twoZones = false;
         for (int n = 1; n < record.numNodes; ++n) {
@@ -137,10 +149,11 @@ int CGNSWriter::writeCoordinates(int base, int zone) {
     const WriterZoneInfo& info = zoneInfos_[zone - 1];
     std::vector<double> values(failed ? 0 : static_cast<std::size_t>(info.nodeTotal));
     const double* xyz = coordinates_->data();
+    const bool wholeGrid = info.nodeTotal == nodeCount_;
     for (int c = 0; c < 3 && !failed; ++c) {
         std::size_t k = 0;
         for (int node = 0; node < nodeCount_; ++node) {
-            if (nodeZoneMap_[node] != zone - 1) continue;
+            if (!wholeGrid && nodeZoneMap_[node] != zone - 1) continue;
             const double x = xyz[3 * node], y = xyz[3 * node + 1], z = xyz[3 * node + 2];
             double value = c == 0 ? x : (c == 1 ? y : z);
             if (coordinateSystem_ == 9 && c < 2) {
