@@ -263,11 +263,18 @@ bool FileF77::skipSpace() {
 
 bool FileF77::parseInt(int& value) {
     if (!skipSpace()) return false;
-    ensure(kTokenWindow);
-    const char* p = buf_.get() + pos_;
-    if (!parseIntAt(p, buf_.get() + end_, value)) return false;
-    pos_ = std::size_t(p - buf_.get());
-    return true;
+    std::size_t window = kTokenWindow;
+    while (true) {
+        ensure(window);
+        const char* p = buf_.get() + pos_;
+        const char* end = buf_.get() + end_;
+        if (!parseIntAt(p, end, value)) return false;
+        if (p < end || eof_) {
+            pos_ = std::size_t(p - buf_.get());
+            return true;
+        }
+        window *= 2;  // leading zeros ran into the end of the buffer
+    }
 }
 
 bool FileF77::parseDouble(double& value) {

@@ -239,9 +239,8 @@ int TALVENReader::readGridHeader(FileF77& file) {
     for (int b = 0; b < neltype; ++b) {
         const std::int64_t n = cellNodeCount(elementTypes_[2 * std::size_t(b)]);
         const std::int64_t nelem = elementTypes_[2 * std::size_t(b) + 1];
-        if (binary && 4 * n * nelem > kIntMax)
-            return fail("TALVENReader - Error reading element type definition",
-                        "cell block too large for a record");
+        if ((binary ? 4 * n : n + 1) * nelem > kIntMax)
+            return fail("TALVENReader - Error reading element type definition", "cell block too large");
         need += binary ? 4 * n * nelem + 8 : 2 * n * nelem;  // a text cell line holds n numbers and n separators
     }
     if (need > file.remaining())

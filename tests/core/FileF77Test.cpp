@@ -175,6 +175,16 @@ TEST(AsciiDoubleList, LongNumbersAcrossTheBufferEdge) {
     for (int i = 0; i < count; ++i) ASSERT_EQ(v[std::size_t(i)], 1.0) << i;
 }
 
+TEST(AsciiIntList, LongTokensAcrossTheBufferEdge) {
+    std::string text;
+    const int count = 12000;  // tokens longer than the parser's look-ahead
+    for (int i = 0; i < count; ++i) text += std::string(150 + i % 200, '0') + std::to_string(i % 1000) + "\n";
+    Opened o(text, 12);
+    std::vector<int> v(count);
+    ASSERT_EQ(o.f77.readInts(v.data(), count), 0);
+    for (int i = 0; i < count; ++i) ASSERT_EQ(v[std::size_t(i)], i % 1000) << i;
+}
+
 struct LineCase {
     const char* text;
     int n;
