@@ -287,3 +287,41 @@ INSTANTIATE_TEST_SUITE_P(Run, StartTest,
                          });
 
 }  // namespace
+
+namespace {
+
+// The output form that each option selects, seen in the written case file.
+struct FormCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::string> has, lacks;
+};
+
+void PrintTo(const FormCase& c, std::ostream* os) { *os << c.name; }
+
+class OutputFormTest : public ::testing::TestWithParam<FormCase> {};
+
+TEST_P(OutputFormTest, CaseFileTakesTheChosenForm) {
+    const FormCase& c = GetParam();
+    TempDir dir;
+    writeFixtures(dir);
+    std::vector<std::string> argv = {TALVEN2FLUENT_PATH, "g", "s", "-out=o"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const ProcessResult r = runProcess(argv, dir.path(), 60);
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const std::string text = readFile(dir.file("o.cas"));
+    for (const std::string& s : c.has) EXPECT_NE(text.find(s), std::string::npos) << s;
+    for (const std::string& s : c.lacks) EXPECT_EQ(text.find(s), std::string::npos) << s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Run, OutputFormTest,
+    ::testing::Values(
+        FormCase{"Binary", {}, {"(3012 (", "(3013 (", "(3010 (", "End of Binary Section   "},
+                 {"(45 ("}},
+        FormCase{"Ascii", {"-ascii"}, {"(12 (", "(13 (", "(10 ("}, {"End of Binary Section", "(45 ("}},
+        FormCase{"Msh", {"-msh"},
+                 {"(13 (", "(45 (3 interior default-interior)())"}, {"End of Binary Section"}}),
+    [](const ::testing::TestParamInfo<FormCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
