@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "FileF77.h"
 #include "TextUtils.h"
 
 #ifndef TALVEN_CHECK_ADDEND
@@ -267,7 +268,7 @@ int TALVENReader::readGridHeader(FileF77& file) {
 
 int TALVENReader::readNodes(FileF77& file) {
     const int n = nnodeHeader_;
-    if (n == 0) return 0;
+    if (n == 0 && !file.isBinary()) return 0;
     coords_.assign(3 * std::size_t(n), 0.0);
     ibound_.assign(std::size_t(n), 0);
     nnode_ = n;

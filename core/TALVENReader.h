@@ -6,8 +6,9 @@
 
 #include "AbstractReader.h"
 #include "BulkAllocator.h"
-#include "FileF77.h"
 #include "Records.h"
+
+class FileF77;
 
 // Reader of TALVEN grid files (ASCII or binary records in either byte order)
 // and of TALVEN solution files. Owns every array it hands out.
