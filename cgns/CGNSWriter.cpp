@@ -152,7 +152,7 @@ int CGNSWriter::checkInput() {
             } else if (!keys.insert(storedName(entry.first)).second ||
                        storedName(entry.first) == "ReferenceStateDescription") {
                 errorList_.add("CGNSWriter - Reference state key \"" + entry.first +
-                               "\" is used twice");
+                               "\" clashes with another entry of the reference state");
                 ok = false;
             }
         }

@@ -63,6 +63,8 @@ const FailureCase failureCases[] = {
     {"reference_key_with_slash", [](Inputs& in) { in.reference["Mach/Number"] = "0.8"; }, 1,
      {"Mach/Number"}, false},
     {"reference_key_too_long", [](Inputs& in) { in.reference[longName] = "1"; }, 1, {longName}, false},
+    {"reference_keys_equal_after_trimming", [](Inputs& in) { in.reference["PressureReference "] = "1"; },
+     1, {"clashes with another entry"}, false},
     {"reference_key_of_the_description", [](Inputs& in) { in.reference["ReferenceStateDescription"] = "1"; },
      1, {"ReferenceStateDescription"}, false},
     {"field_name_too_long", [](Inputs& in) { in.fieldNames = {longName}; }, 1, {longName}, false},

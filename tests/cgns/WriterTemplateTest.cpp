@@ -317,4 +317,49 @@ TEST_F(WriterTemplate, TemplateNameThatCannotBeStored) {
     EXPECT_FALSE(fileExists(path));
 }
 
+// Modify mode writes reference values into base 1 of the reader's open file.
+TEST(WriterReferenceState, WritesIntoTheSourceFile) {
+    const std::string path = tempBase("modify") + ".cgns";
+    int fn = 0, base = 0;
+    ASSERT_EQ(cg_open(path.c_str(), CG_MODE_WRITE, &fn), 0);
+    ASSERT_EQ(cg_base_write(fn, "Target", 3, 3, &base), 0);
+    ASSERT_EQ(cg_close(fn), 0);
+
+    ASSERT_EQ(cg_open(path.c_str(), CG_MODE_MODIFY, &fn), 0);
+    FakeTemplate target;
+    target.setFileIndex(fn);
+    CGNSWriter writer;
+    writer.setSourceReader(&target);
+    writer.setDescription("");
+    EXPECT_EQ(writer.writeReferenceState({{"Alpha", "1.5"}, {"Beta", "not a number"}}), 0);
+    EXPECT_EQ(writer.writeReferenceState({{"Alpha", "2"}}), 0);  // replaces the array
+    EXPECT_EQ(writer.writeReferenceState({{"Bad/Key", "2"}}), 1);
+    target.setFileIndex(0);
+    ASSERT_EQ(cg_close(fn), 0);
+
+    ReadFile file(path);
+    ASSERT_TRUE(file.ok());
+    ASSERT_EQ(cg_goto(file.index(), 1, "end"), 0);
+    char* text = nullptr;
+    ASSERT_EQ(cg_state_read(&text), 0);
+    EXPECT_STREQ(text, "Reference State");
+    cg_free(text);
+    ASSERT_EQ(cg_goto(file.index(), 1, "ReferenceState_t", 1, "end"), 0);
+    int narrays = 0;
+    cg_narrays(&narrays);
+    ASSERT_EQ(narrays, 2);
+    double values[2] = {-1, -1};
+    for (int a = 1; a <= 2; ++a) {
+        char name[33];
+        CGNS_ENUMT(DataType_t) type;
+        int dims;
+        cgsize_t vector[12];
+        cg_array_info(a, name, &type, &dims, vector);
+        cg_array_read(a, &values[std::string(name) == "Alpha" ? 0 : 1]);
+    }
+    EXPECT_EQ(values[0], 2.0);
+    EXPECT_EQ(values[1], 0.0);
+    std::remove(path.c_str());
+}
+
 }  // namespace
