@@ -73,12 +73,7 @@ int Conversion::handOverGrid() {
     int badKind = 0, badType = 0;
     const int cellStatus = handOverCells(grid_.cells(), grid_.cellCount(), grid_.materials(),
                                         grid_.nodeCount(), writer_, maps, &badKind, &badType);
-    switch (cellStatus) {
-        case kCellsBadKind: std::printf("UNSUPPORTED ELEMENT TYPE %d\n", badKind); return 1;
-        case kCellsBadType: std::printf("%s\n", FLUENTWriter::kUnexpectedCellTypeMessage); return 2;
-        case kCellsWriterFailed: std::printf("ERROR: %s\n", writer_.errorText().c_str()); return 1;
-        default: break;
-    }
+    if (cellStatus != kCellsDone) return reportCellHandOver(cellStatus, badKind, writer_);
     const bool hasMaterials = !grid_.materials().empty();
     if (hasMaterials) {
         // Template zones are given before the sort, so grid cell k is still writer cell k.
@@ -175,6 +170,15 @@ int Conversion::convert() {
 }
 
 }  // namespace
+
+int reportCellHandOver(int status, int badKind, const FLUENTWriter& writer) {
+    switch (status) {
+        case kCellsDone: return 0;
+        case kCellsBadKind: std::printf("UNSUPPORTED ELEMENT TYPE %d\n", badKind); return 1;
+        case kCellsBadType: std::printf("%s\n", FLUENTWriter::kUnexpectedCellTypeMessage); return 2;
+        default: std::printf("ERROR: %s\n", writer.errorText().c_str()); return 1;
+    }
+}
 
 int runTalven2Fluent(int argc, char** argv) {
     elemlib_init();

@@ -13,6 +13,7 @@
 #include "MappingTables.h"
 #include "Options.h"
 #include "ProcessRunner.h"
+#include "Run.h"
 #include "TALVENReader.h"
 #include "TalvenWriter.h"
 
@@ -107,9 +108,20 @@ TEST(CellHandOver, KindsWithoutWritableTypeStop) {
         writer.setNodeCount(4);
         NodeMaps maps;
         int badKind = 0, badType = 0;
-        EXPECT_EQ(handOverCells(cells, 2, {}, 4, writer, maps, &badKind, &badType), r.status);
+        const int status = handOverCells(cells, 2, {}, 4, writer, maps, &badKind, &badType);
+        EXPECT_EQ(status, r.status);
         EXPECT_EQ(badKind, r.kind);
         EXPECT_EQ(badType, r.type);
+        testing::internal::CaptureStdout();
+        const int exitCode = reportCellHandOver(status, badKind, writer);
+        const std::string out = testing::internal::GetCapturedStdout();
+        if (r.status == kCellsBadKind) {
+            EXPECT_EQ(exitCode, 1);
+            EXPECT_EQ(out, "UNSUPPORTED ELEMENT TYPE " + std::to_string(r.kind) + "\n");
+        } else {
+            EXPECT_EQ(exitCode, 2);
+            EXPECT_EQ(out, "FLUENTReader::setCell - unexpected cell type \n");
+        }
     }
 }
 
