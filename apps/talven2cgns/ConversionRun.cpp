@@ -3,7 +3,6 @@
 #include <cgnslib.h>
 
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,10 +25,12 @@ struct GridArrays {
 void fillCoordinates(TALVENReader& reader, bool twoDimensional, std::vector<double>& out) {
     const std::size_t n = static_cast<std::size_t>(reader.nodeCount());
     const double* xyz = reader.coordinates();
+    out.clear();
+    if (!xyz) return;
     out.reserve(3 * n * (twoDimensional ? 2 : 1));
-    if (xyz) out.assign(xyz, xyz + 3 * n);
+    out.assign(xyz, xyz + 3 * n);
     // The second copy of the nodes is the far side of the extruded 2D grid.
-    if (twoDimensional) out.insert(out.end(), out.begin(), out.begin() + 3 * n);
+    if (twoDimensional) out.insert(out.end(), xyz, xyz + 3 * n);
 }
 
 // Each record is built once and appended: no zero-filling pass over the vector.
