@@ -698,6 +698,21 @@ int TALVENReader::readSolutionBody(FileF77& file, bool cellSolution, bool header
 }
 
 int TALVENReader::readFieldData(FileF77& file, int levels) {
+    if (!fields_.empty()) {
+        if (file.isBinary()) {
+            // Every level holds one record per field.
+            const unsigned __int128 need = (unsigned __int128)(8 * std::uint64_t(entityCount_) + 8) *
+                                           fields_.size() * std::uint64_t(levels);
+            if (need > (unsigned __int128)file.remaining()) {
+                messages_.add("TALVENReader - Solution -  Error reading field nodal data");
+                messages_.add(fields_[0].key);
+                messages_.add(solutionPath_);
+                return 1;
+            }
+        } else if (entityCount_ == 0) {
+            levels = 1;  // empty records take no text: nothing more to read
+        }
+    }
     std::uint32_t sum = 0;
     std::vector<double> later;  // values beyond the first level only feed the check
     if (!fields_.empty()) {

@@ -236,3 +236,29 @@ TEST(DamagedText, ImpossibleEntityCountWithoutGrid) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DamagedText, HugeLevelCountOfEmptyFieldsEnds) {
+    ScratchFile file("levels");
+    file.write("0 1 1 1 2000000000\nPRESPressure\n14\n14*1.0\n0 0\n");
+    TALVENReader reader;
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(reader.openSolution(file.c_str()), 0) << reader.errorText();
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(reader.fieldCount(), 1);
+}
+
+TEST(DamagedBinary, LevelsThatCannotFitFailBeforeReading) {
+    const GridSpec grid = damagedGrid(false);
+    SolutionSpec sol = damagedSolution(grid);
+    sol.header[4] = 1000000;  // announced levels, one written
+    sol.times.assign(1, 0.0);
+    const std::string bytes = fileBytes(nullptr, &sol, Encoding::BinaryLittle);
+    const std::string gridBytes = fileBytes(&grid, nullptr, Encoding::BinaryLittle);
+    TALVENReader reader;
+    EXPECT_EQ(readBack(bytes, &gridBytes, reader), 1);
+    EXPECT_NE(reader.errorText().find("Error reading field nodal data"), std::string::npos);
+}
+
+}  // namespace
