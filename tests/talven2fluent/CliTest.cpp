@@ -43,7 +43,7 @@ std::vector<std::string> splitLines(const std::string& text) {
 
 // Fixture files in every case directory: grid "g" and solution "s" (plain box),
 // "p"/"ps" (periodic box), "m"/"ms" (box with two materials), "e" (empty grid),
-// "nc" (nodes but no cells).
+// "nc" (nodes but no cells), "bn" (a node number out of range), "nm" (a negative material id).
 struct Fixture {
     talven_test::GridSpec box, periodic, solid;
 };
@@ -81,6 +81,14 @@ Fixture writeFixtures(const TempDir& dir) {
     nodesOnly.blocks.clear();
     nodesOnly.jbound.clear();
     EXPECT_TRUE(talven_test::writeGrid(dir.file("nc"), nodesOnly, Encoding::BinaryLittle));
+    talven_test::GridSpec badNode = f.box;
+    badNode.blocks[0].nodes[3] = f.box.nodeCount() + 5;
+    EXPECT_TRUE(talven_test::writeGrid(dir.file("bn"), badNode, Encoding::BinaryLittle));
+    talven_test::GridSpec negative = f.box;
+    negative.materials.assign(f.box.cellCount(), 0);
+    negative.materials[1] = -3;
+    negative.materialPlace = talven_test::MaterialPlace::AfterCells;
+    EXPECT_TRUE(talven_test::writeGrid(dir.file("nm"), negative, Encoding::Ascii));
     return f;
 }
 
@@ -191,6 +199,11 @@ const std::vector<CliCase> kCases = {
     {"GridWithoutCells", {"nc", "s"}, 1,
      {"==Reading TALVEN grid", "ERROR: the grid nc holds no nodes or no cells"}, {"Copying nodes"},
      {}, {"s.cas"}},
+    {"NodeOutOfRange", {"bn", "s"}, 1, {"==Reading TALVEN grid"}, {"Copying nodes"}, {},
+     {"s.cas"}},
+    {"NegativeMaterialId", {"nm", "s"}, 1,
+     {"==Reading TALVEN grid", "ERROR: bad grid nm: cell 2 has the negative material id -3"},
+     {"Copying nodes"}, {}, {"s.cas"}},
     {"ReadTemplateMissing", {"g", "s", "-read=t"}, 1,
      {"-read mode", "==Reading TALVEN grid", "ERROR: reading t.cas",
       "ERROR: the template t.cas holds no cell zone"},
