@@ -224,4 +224,39 @@ TEST(WriterPatchFlags, ConditionWithoutFacesInParentLayout) {
     std::remove((base + ".cgns").c_str());
 }
 
+// A face that no single cell holds gets parent 0 and face number 0 after its message.
+TEST(WriterParentData, FaceWithoutParentCell) {
+    BoxMesh mesh = makeBoxMesh();
+    ElementRecord stray;
+    stray.kind = ELEM_TRIANGLE;
+    stray.numNodes = 3;
+    stray.nodes[0] = 0;   // corners of three different cubes
+    stray.nodes[1] = 2;
+    stray.nodes[2] = 18;
+    stray.patchId = 2;
+    mesh.records.insert(mesh.records.begin(), stray);
+    CGNSWriter writer;
+    writer.setType("cfx");
+    writer.setNodes(mesh.nodeCount(), mesh.xyz);
+    writer.setBoundaryConditions(boxConditions());
+    writer.setCells(mesh.records);
+    const std::string base = tempBase("parent");
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(writer.write(base), 0) << writer.errors().joined();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "CGNSWriter - Cannot find parentID for surface cell\n");
+    ReadFile file(base + ".cgns");
+    ASSERT_TRUE(file.ok());
+    const std::vector<SectionData> sections = readSections(file.index(), 1, 1);
+    ASSERT_EQ(sections.size(), 6u);
+    const SectionData& wall = sections[2];
+    ASSERT_EQ(wall.name, "Wall_2");
+    const std::size_t n = static_cast<std::size_t>(wall.last - wall.first + 1);
+    ASSERT_EQ(wall.parentData.size(), 4 * n);
+    EXPECT_EQ(wall.parentData[0], 0);      // the stray face comes first
+    EXPECT_EQ(wall.parentData[2 * n], 0);
+    EXPECT_GT(wall.parentData[1], 0);
+    std::remove((base + ".cgns").c_str());
+}
+
 }  // namespace
