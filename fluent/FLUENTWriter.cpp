@@ -52,33 +52,41 @@ void bodyInt(FluentOutput& out, bool binary, std::int64_t v) {
 
 void printLine(const char* text) { std::printf("%s\n", text); }
 
-// One face of a cell under construction in buildFaces.
+// One face slot of a cell while faces are matched: the three larger ids of its
+// sorted key (d 0 for a triangle, as node ids start at 1) and its slot index.
 struct SlotEntry {
-    std::int32_t b, c, d;  // ids two to four of the sorted key (d 0 for a triangle)
-    std::int32_t count;
-    std::uint64_t slot;    // cell << 3 | local face
+    std::uint32_t b, c, d;
+    std::uint32_t slot;
 };
 
 bool slotLess(const SlotEntry& x, const SlotEntry& y) {
-    if (x.count != y.count) return x.count < y.count;
     if (x.b != y.b) return x.b < y.b;
     if (x.c != y.c) return x.c < y.c;
     if (x.d != y.d) return x.d < y.d;
     return x.slot < y.slot;
 }
 
-bool sameFace(const SlotEntry& x, const SlotEntry& y) {
-    return x.count == y.count && x.b == y.b && x.c == y.c && x.d == y.d;
+bool sameFace(const SlotEntry& x, const SlotEntry& y) { return x.b == y.b && x.c == y.c && x.d == y.d; }
+
+// Branch-free compare-exchange networks for three and four ids.
+inline void exchange(std::int32_t& a, std::int32_t& b) {
+    const std::int32_t lo = std::min(a, b), hi = std::max(a, b);
+    a = lo;
+    b = hi;
 }
 
-void sortedFaceIds(const FluentCellRecord& cell, const FluentCellShape& shape, int j,
-                   std::int32_t out[4], int* count) {
-    const int n = shape.faceNodeCount[j];
-    for (int k = 0; k < n; ++k) out[k] = cell.nodes[shape.faceNodes[j][k]];
-    if (n == 3) out[3] = 0;
-    for (int i = 1; i < n; ++i)
-        for (int k = i; k > 0 && out[k - 1] > out[k]; --k) std::swap(out[k - 1], out[k]);
-    *count = n;
+void sortSmall(std::int32_t* ids, int n) {
+    if (n == 3) {
+        exchange(ids[0], ids[1]);
+        exchange(ids[1], ids[2]);
+        exchange(ids[0], ids[1]);
+        return;
+    }
+    exchange(ids[0], ids[1]);
+    exchange(ids[2], ids[3]);
+    exchange(ids[0], ids[2]);
+    exchange(ids[1], ids[3]);
+    exchange(ids[1], ids[2]);
 }
 
 // Zone-name table of "-msh" output by zone type.
@@ -137,6 +145,7 @@ int FLUENTWriter::setNode(std::int32_t i, double x, double y, double z) {
 int FLUENTWriter::setCellCount(std::int32_t n) {
     if (n < 0) return fail("FLUENTWriter - negative cell count");
     cellList_.assign(static_cast<std::size_t>(n), FluentCellRecord());
+    cellRunsValid_ = false;
     return 0;
 }
 
@@ -164,17 +173,20 @@ int FLUENTWriter::setCell(std::int32_t i, std::int32_t type, const std::int32_t 
     c.sectionType = type;
     c.faceCount = shape->faceCount;
     for (int k = 0; k < shape->nodeCount; ++k) c.nodes[k] = nodes[k] + 1;
+    cellRunsValid_ = false;
     return 0;
 }
 
 void FLUENTWriter::setCellZone(std::int32_t i, std::int32_t zone) {
     if (i < 0 || static_cast<std::size_t>(i) >= cellList_.size()) return;
     cellList_[static_cast<std::size_t>(i)].zone = zone;
+    cellRunsValid_ = false;
 }
 
 void FLUENTWriter::sortCellsByZone() {
     std::stable_sort(cellList_.begin(), cellList_.end(),
                      [](const FluentCellRecord& a, const FluentCellRecord& b) { return a.zone < b.zone; });
+    cellRunsValid_ = false;
 }
 
 // ---- zones and faces ----
@@ -226,16 +238,28 @@ int FLUENTWriter::buildFaces(bool keyAllInteriorFaces) {
     const std::size_t cellCount = cellList_.size();
     const std::size_t nodeCount = static_cast<std::size_t>(nodeCount_);
 
-    // Faces are grouped by their smallest node id (a counting sort), then matched
-    // within each group; the owner of a face is its first slot in cell order.
-    std::vector<std::int64_t> slotOffset(cellCount + 1, 0);
+    // Face slots are grouped by their smallest node id (a counting sort) and
+    // matched within each group; the owner of a face is its first slot in cell
+    // order, so the face order is that of first appearance in the cells.
+    std::vector<std::uint64_t> slotOffset(cellCount + 1, 0);
+    bool uniform = true;
     for (std::size_t c = 0; c < cellCount; ++c) {
         const FluentCellShape* shape = fluentCellShape(cellList_[c].type);
-        slotOffset[c + 1] = slotOffset[c] + (shape ? shape->faceCount : 0);
+        slotOffset[c + 1] = slotOffset[c] + static_cast<std::uint64_t>(shape ? shape->faceCount : 0);
+        uniform = uniform && cellList_[c].type == cellList_[0].type && shape;
     }
-    const std::size_t slotCount = static_cast<std::size_t>(slotOffset[cellCount]);
+    const std::uint64_t slotCount = slotOffset[cellCount];
+    if (slotCount >= std::numeric_limits<std::uint32_t>::max())
+        return fail("FLUENTWriter - too many cell faces for one mesh");
+    const std::uint32_t uniformFaces =
+        uniform && cellCount > 0 ? static_cast<std::uint32_t>(fluentCellShape(cellList_[0].type)->faceCount) : 0;
+    const auto cellOfSlot = [&](std::uint32_t slot) -> std::size_t {
+        if (uniformFaces) return slot / uniformFaces;
+        return static_cast<std::size_t>(std::upper_bound(slotOffset.begin(), slotOffset.end(), slot) -
+                                        slotOffset.begin()) - 1;
+    };
 
-    std::vector<std::int64_t> groupStart(nodeCount + 2, 0);
+    std::vector<std::uint32_t> groupStart(nodeCount + 2, 0);
     for (std::size_t c = 0; c < cellCount; ++c) {
         const FluentCellRecord& cell = cellList_[c];
         const FluentCellShape* shape = fluentCellShape(cell.type);
@@ -248,56 +272,47 @@ int FLUENTWriter::buildFaces(bool keyAllInteriorFaces) {
     }
     for (std::size_t v = 1; v < groupStart.size(); ++v) groupStart[v] += groupStart[v - 1];
 
-    std::vector<std::uint64_t> grouped(slotCount);
+    std::unique_ptr<SlotEntry[]> grouped(new SlotEntry[slotCount]);
     {
-        std::vector<std::int64_t> fill(groupStart.begin(), groupStart.end() - 1);
+        std::vector<std::uint32_t> fill(groupStart.begin(), groupStart.end() - 1);
+        std::uint32_t slot = 0;
         for (std::size_t c = 0; c < cellCount; ++c) {
             const FluentCellRecord& cell = cellList_[c];
             const FluentCellShape* shape = fluentCellShape(cell.type);
             if (!shape) continue;
-            for (int j = 0; j < shape->faceCount; ++j) {
-                std::int32_t m = cell.nodes[shape->faceNodes[j][0]];
-                for (int k = 1; k < shape->faceNodeCount[j]; ++k) m = std::min(m, cell.nodes[shape->faceNodes[j][k]]);
-                grouped[static_cast<std::size_t>(fill[static_cast<std::size_t>(m)]++)] =
-                    (static_cast<std::uint64_t>(c) << 3) | static_cast<std::uint64_t>(j);
+            for (int j = 0; j < shape->faceCount; ++j, ++slot) {
+                const int n = shape->faceNodeCount[j];
+                std::int32_t ids[4] = {0, 0, 0, 0};
+                for (int k = 0; k < n; ++k) ids[k] = cell.nodes[shape->faceNodes[j][k]];
+                sortSmall(ids, n);
+                SlotEntry& e = grouped[fill[static_cast<std::size_t>(ids[0])]++];
+                e.b = static_cast<std::uint32_t>(ids[1]);
+                e.c = static_cast<std::uint32_t>(ids[2]);
+                e.d = static_cast<std::uint32_t>(ids[3]);
+                e.slot = slot;
             }
         }
     }
 
     // partner[slot]: -1 not the owner of its face, else the other cell (0 when none).
-    std::vector<std::int32_t> partner(slotCount, -1);
-    std::vector<SlotEntry> group;
+    std::unique_ptr<std::int32_t[]> partner(new std::int32_t[slotCount]);
+    std::fill(partner.get(), partner.get() + slotCount, -1);
+    std::size_t faceCount = 0;
     for (std::size_t v = 0; v + 1 < groupStart.size(); ++v) {
-        const std::int64_t begin = groupStart[v];
-        const std::int64_t end = groupStart[v + 1];
-        if (begin == end) continue;
-        group.clear();
-        for (std::int64_t s = begin; s < end; ++s) {
-            const std::uint64_t code = grouped[static_cast<std::size_t>(s)];
-            const FluentCellRecord& cell = cellList_[code >> 3];
-            std::int32_t ids[4];
-            int n = 0;
-            sortedFaceIds(cell, *fluentCellShape(cell.type), static_cast<int>(code & 7u), ids, &n);
-            group.push_back({ids[1], ids[2], ids[3], n, code});
-        }
-        if (group.size() > 1) std::sort(group.begin(), group.end(), slotLess);
-        for (std::size_t g = 0; g < group.size();) {
-            std::size_t h = g + 1;
-            while (h < group.size() && sameFace(group[g], group[h])) ++h;
-            const std::uint64_t owner = group[g].slot;
-            const std::size_t ownerSlot =
-                static_cast<std::size_t>(slotOffset[owner >> 3]) + static_cast<std::size_t>(owner & 7u);
+        SlotEntry* begin = grouped.get() + groupStart[v];
+        SlotEntry* end = grouped.get() + groupStart[v + 1];
+        if (end - begin > 1) std::sort(begin, end, slotLess);
+        for (SlotEntry* g = begin; g < end;) {
+            SlotEntry* h = g + 1;
+            while (h < end && sameFace(*g, *h)) ++h;
             // A third cell sharing the face overwrites the second.
-            partner[ownerSlot] = h - g > 1 ? static_cast<std::int32_t>((group[h - 1].slot >> 3) + 1) : 0;
+            partner[g->slot] = h - g > 1 ? static_cast<std::int32_t>(cellOfSlot((h - 1)->slot) + 1) : 0;
+            ++faceCount;
             g = h;
         }
     }
-    std::vector<std::uint64_t>().swap(grouped);
+    grouped.reset();
 
-    // Faces in the order they first appear in the cells.
-    std::size_t faceCount = 0;
-    for (std::size_t s = 0; s < slotCount; ++s)
-        if (partner[s] >= 0) ++faceCount;
     faceList_.clear();
     faceList_.reserve(faceCount);
     std::vector<std::int32_t> templateCellZones, templateInteriorZones;
@@ -305,12 +320,14 @@ int FLUENTWriter::buildFaces(bool keyAllInteriorFaces) {
         templateCellZones = templateReader_->cellZoneIds();
         templateInteriorZones = templateReader_->interiorZoneIds();
     }
+    std::int32_t lastZone = std::numeric_limits<std::int32_t>::min();
+    std::uint32_t slot = 0;
     for (std::size_t c = 0; c < cellCount; ++c) {
         const FluentCellRecord& cell = cellList_[c];
         const FluentCellShape* shape = fluentCellShape(cell.type);
         if (!shape) continue;
-        for (int j = 0; j < shape->faceCount; ++j) {
-            const std::int32_t other = partner[static_cast<std::size_t>(slotOffset[c]) + static_cast<std::size_t>(j)];
+        for (int j = 0; j < shape->faceCount; ++j, ++slot) {
+            const std::int32_t other = partner[slot];
             if (other < 0) continue;
             FluentFaceRecord f;
             f.nodeCount = shape->faceNodeCount[j];
@@ -329,17 +346,20 @@ int FLUENTWriter::buildFaces(bool keyAllInteriorFaces) {
             f.cell1 = static_cast<std::int32_t>(c + 1);
             f.cell0 = other;
             faceList_.push_back(f);
-            faceZoneIds_.insert(f.zone);
+            if (f.zone != lastZone) {
+                faceZoneIds_.insert(f.zone);
+                lastZone = f.zone;
+            }
         }
     }
-    std::vector<std::int32_t>().swap(partner);
+    partner.reset();
 
     faceKeyMap_.clear();
     for (std::size_t i = 0; i < faceList_.size(); ++i) {
         const FluentFaceRecord& f = faceList_[i];
+        if (f.cell0 != 0 && !keyAllInteriorFaces && porousJumpFaces_.empty()) continue;
         const FaceKey key = keyOfIds(f.nodes, f.nodeCount);
-        if (f.cell0 == 0 || keyAllInteriorFaces ||
-            (!porousJumpFaces_.empty() && porousJumpFaces_.count(key) != 0))
+        if (f.cell0 == 0 || keyAllInteriorFaces || porousJumpFaces_.count(key) != 0)
             faceKeyMap_.emplace_back(key, static_cast<std::int32_t>(i));
     }
     std::sort(faceKeyMap_.begin(), faceKeyMap_.end(), lessByKey);
@@ -377,6 +397,7 @@ void FLUENTWriter::bucketFacesByZone() {
         zoneBucketFaces_[static_cast<std::size_t>(fill[static_cast<std::size_t>(bucketOf[i])]++)] =
             static_cast<std::int32_t>(i);
     zoneBucketsValid_ = true;
+    facesNumbered_ = false;
 }
 
 std::pair<const std::int32_t*, const std::int32_t*> FLUENTWriter::zoneFaces(std::int32_t zone) const {
@@ -387,9 +408,12 @@ std::pair<const std::int32_t*, const std::int32_t*> FLUENTWriter::zoneFaces(std:
     return {base + zoneBucketStart_[b], base + zoneBucketStart_[b + 1]};
 }
 
-std::vector<std::int32_t> FLUENTWriter::numberFaces() {
+const std::vector<std::int32_t>& FLUENTWriter::numberFaces() {
     bucketFacesByZone();
-    std::vector<std::int32_t> zones;
+    if (facesNumbered_) return sectionZones_;
+    facesNumbered_ = true;
+    std::vector<std::int32_t>& zones = sectionZones_;
+    zones.clear();
     std::set<std::int32_t> seen;
     if (templateReader_) {
         // Each zone once, and zones holding faces that the template does not list
@@ -471,8 +495,11 @@ int FLUENTWriter::sectionId(int asciiId) const {
     return asciiId + (single ? 2000 : 3000);
 }
 
-std::vector<FLUENTWriter::CellRun> FLUENTWriter::cellRuns() const {
-    std::vector<CellRun> runs;
+const std::vector<FLUENTWriter::CellRun>& FLUENTWriter::cellRuns() {
+    if (cellRunsValid_) return cellRuns_;
+    cellRunsValid_ = true;
+    std::vector<CellRun>& runs = cellRuns_;
+    runs.clear();
     const std::int32_t first = firstCellZone();
     for (std::size_t i = 0; i < cellList_.size();) {
         std::size_t j = i + 1;
@@ -652,7 +679,7 @@ int FLUENTWriter::writeFaces() {
     FluentOutput& out = *caseOut_;
     const bool binary = binary_ != 0;
     const int id = sectionId(13);
-    const std::vector<std::int32_t> zones = numberFaces();
+    const std::vector<std::int32_t>& zones = numberFaces();
     const ZoneTypeMap* templateTypes = templateReader_ ? &templateReader_->zoneTypes() : nullptr;
     for (std::int32_t z : zones) {
         auto range = zoneFaces(z);
@@ -1028,7 +1055,7 @@ int FLUENTWriter::writeDataComponents(std::int32_t variableId, const std::string
             else
                 out.f64(v);
         } else {
-            out.scientific(v, 8);
+            out.scientific8(v);
             out.text(" ");
         }
     };
@@ -1048,7 +1075,7 @@ int FLUENTWriter::writeDataComponents(std::int32_t variableId, const std::string
         }
     }
 
-    const std::vector<std::int32_t> zones = numberFaces();
+    const std::vector<std::int32_t>& zones = numberFaces();
     for (std::int32_t z : zones) {
         auto range = zoneFaces(z);
         if (range.first == range.second) continue;

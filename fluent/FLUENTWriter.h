@@ -123,12 +123,12 @@ private:
     int sectionId(int asciiId) const;
     std::int32_t firstCellZone() const;
     // Contiguous runs of one cell zone in cell order, from the first cell zone on.
-    std::vector<CellRun> cellRuns() const;
+    const std::vector<CellRun>& cellRuns();
     int writeCaseHeader();
     int copyTemplateDatHeader();
     int writeDatHeader();
     // Face zone list of the face sections; fills faceNumbers_.
-    std::vector<std::int32_t> numberFaces();
+    const std::vector<std::int32_t>& numberFaces();
     void bucketFacesByZone();
     // Faces of one zone in face index order (empty for an unknown zone).
     std::pair<const std::int32_t*, const std::int32_t*> zoneFaces(std::int32_t zone) const;
@@ -169,6 +169,10 @@ private:
     std::vector<std::int64_t> zoneBucketStart_;
     std::vector<std::int32_t> zoneBucketFaces_;
     bool zoneBucketsValid_ = false;
+    bool facesNumbered_ = false;
+    std::vector<std::int32_t> sectionZones_;
+    std::vector<CellRun> cellRuns_;
+    bool cellRunsValid_ = false;
     std::string errorText_;
     bool dataFailed_ = false;
     FluentOutput* caseOut_ = nullptr;

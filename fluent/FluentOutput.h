@@ -39,17 +39,71 @@ public:
         used_ += static_cast<std::size_t>(r.ptr - p);
     }
 
+    // "%.8e" as printf writes it, without its cost.
+    void scientific8(double v) {
+        char* p = room(kNumberRoom);
+        used_ += formatScientific8(v, p, p + kNumberRoom);
+    }
+
+    // Writes v as "%.8e" would into [out, end); returns the length. A scaling
+    // by an exact power of ten rounds once, which decides the ninth digit
+    // unless the value lies close to a tie; those go the exact way.
+    static std::size_t formatScientific8(double v, char* out, char* end) {
+        static const double kPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        const auto exact = [v, out, end]() { return exactScientific8(v, out, end); };
+        std::uint64_t bits;
+        std::memcpy(&bits, &v, 8);
+        const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+        if (biased == 0 || biased == 0x7ff) return exact();  // zero, subnormal, inf, nan
+        const double a = v < 0 ? -v : v;
+        // floor(log10(a)), or one less, from the binary exponent.
+        int e10 = ((biased - 1023) * 78913) >> 18;
+        const int k = 8 - e10;
+        if (k < -21 || k > 21) return exact();
+        double scaled = k >= 0 ? a * kPow10[k] : a / kPow10[-k];
+        if (scaled >= 1e9) {
+            ++e10;
+            scaled = k >= 1 ? a * kPow10[k - 1] : a / kPow10[1 - k];
+        }
+        std::uint32_t digits = static_cast<std::uint32_t>(scaled);
+        const double fraction = scaled - digits;
+        if (fraction > 0.5 - 1e-6 && fraction < 0.5 + 1e-6) return exact();
+        digits += fraction > 0.5 ? 1u : 0u;
+        if (digits == 1000000000u) {
+            digits = 100000000u;
+            ++e10;
+        }
+        char* p = out;
+        *p = '-';
+        p += v < 0 ? 1 : 0;
+        const std::uint32_t lo = digits % 100000000u;
+        p[0] = static_cast<char>('0' + digits / 100000000u);
+        p[1] = '.';
+        twoDigits(p + 2, lo / 1000000u);
+        twoDigits(p + 4, lo / 10000u % 100u);
+        twoDigits(p + 6, lo / 100u % 100u);
+        twoDigits(p + 8, lo % 100u);
+        p += 10;
+        *p++ = 'e';
+        *p++ = e10 < 0 ? '-' : '+';
+        const int x = e10 < 0 ? -e10 : e10;
+        if (x >= 100) *p++ = static_cast<char>('0' + x / 100);
+        twoDigits(p, static_cast<std::uint32_t>(x % 100));
+        return static_cast<std::size_t>(p + 2 - out);
+    }
+
     // Binary numbers in the target byte order.
-    void i32(std::int32_t v) { word(static_cast<std::uint32_t>(v), 4); }
+    void i32(std::int32_t v) { word<4>(static_cast<std::uint32_t>(v)); }
     void f32(float v) {
         std::uint32_t bits;
         std::memcpy(&bits, &v, 4);
-        word(bits, 4);
+        word<4>(bits);
     }
     void f64(double v) {
         std::uint64_t bits;
         std::memcpy(&bits, &v, 8);
-        word(bits, 8);
+        word<8>(bits);
     }
 
     // Writes what is buffered; false once any write failed.
@@ -69,6 +123,18 @@ public:
     }
 
 private:
+    __attribute__((noinline)) static std::size_t exactScientific8(double v, char* out, char* end) {
+        auto r = std::to_chars(out, end, v, std::chars_format::scientific, 8);
+        return static_cast<std::size_t>(r.ptr - out);
+    }
+
+    static void twoDigits(char* p, std::uint32_t v) {
+        static const char kPairs[] =
+            "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
+            "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
+        std::memcpy(p, kPairs + 2 * v, 2);
+    }
+
     static constexpr std::size_t kCapacity = std::size_t(1) << 22;
     static constexpr std::size_t kNumberRoom = 40;
 
@@ -81,10 +147,15 @@ private:
         auto r = std::to_chars(p, p + kNumberRoom, v, base);
         used_ += static_cast<std::size_t>(r.ptr - p);
     }
-    void word(std::uint64_t v, int size) {
+    template <int N>
+    void word(std::uint64_t v) {
         unsigned char* p = reinterpret_cast<unsigned char*>(room(8));
-        encode(v, size, bigEndian_, p);
-        used_ += static_cast<std::size_t>(size);
+        if (bigEndian_) {
+            for (int i = 0; i < N; ++i) p[i] = static_cast<unsigned char>(v >> (8 * (N - 1 - i)));
+        } else {
+            for (int i = 0; i < N; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+        }
+        used_ += N;
     }
     void put(const char* data, std::size_t n) {
         if (failed_ || n == 0) return;
