@@ -516,16 +516,18 @@ void TALVENReader::elementCountsByKind(int* nodes, int* bars, int* triangles, in
 
 void TALVENReader::getElement(int index, int* kind, int nodes[8], int* tag) {
     if (index < 0) return;
+    // Indices follow the counts; what close released is no longer handed out.
     const std::size_t i = std::size_t(index);
-    if (i < cells_.size()) {
+    if (i < std::size_t(cellCount_)) {
+        if (i >= cells_.size()) return;
         const CellRecord& c = cells_[i];
         *kind = c.kind;
         for (int j = 0; j < 8; ++j) nodes[j] = c.nodes[j];
         *tag = 0;
         return;
     }
-    const std::size_t f = i - cells_.size();
-    if (f < faces_.size()) {
+    const std::size_t f = i - std::size_t(cellCount_);
+    if (f < std::size_t(boundaryFaceCount_) && f < faces_.size()) {
         const BoundaryFaceRecord& r = faces_[f];
         *kind = r.kind;
         for (int j = 0; j < 4; ++j) nodes[j] = r.nodes[j];
