@@ -289,6 +289,55 @@ TEST_F(Conversion, ReadBackOfPeriodicMixedGrid) {
     EXPECT_EQ(values["LiquidWaterContentGlobal"], 0.0025);
 }
 
+// The CFX variant: the cells in one section, then one section per condition with
+// faces, named after it and carrying its faces' parent cells.
+TEST_F(Conversion, CfxSectionsCarryParents) {
+    const std::string path = convert(Encoding::Ascii, "adf", true);
+    TALVENReader reader;
+    ASSERT_EQ(reader.readGridFile((dir_ + "/box_ascii.grd").c_str(), 1), 0);
+    ReadBack file(path);
+    ASSERT_TRUE(file.ok());
+    char name[33];
+    int nsections = 0;
+    ASSERT_EQ(cg_nsections(file.fn(), 1, 1, &nsections), 0);
+    const std::vector<int> ids = reader.boundaryIds();
+    ASSERT_EQ(nsections, 1 + static_cast<int>(ids.size()));
+    ElementType_t type;
+    cgsize_t first, last;
+    int nbndry, parent;
+    ASSERT_EQ(cg_section_read(file.fn(), 1, 1, 1, name, &type, &first, &last, &nbndry, &parent), 0);
+    EXPECT_STREQ(name, "INTERNAL");
+    EXPECT_EQ(type, MIXED);
+    EXPECT_EQ(last - first + 1, reader.cellCount());
+    for (int s = 2; s <= nsections; ++s) {
+        const int id = ids[static_cast<std::size_t>(s - 2)];
+        ASSERT_EQ(cg_section_read(file.fn(), 1, 1, s, name, &type, &first, &last, &nbndry, &parent), 0);
+        EXPECT_EQ(name, reader.boundaryName(id));
+        EXPECT_EQ(parent, 1) << name;
+        int faces = 0;
+        for (int i = 0; i < reader.boundaryFaceCount(); ++i) faces += reader.boundaryFaces()[i].tag == id;
+        EXPECT_EQ(last - first + 1, faces) << name;
+        // Every parent is a cell of the volume section, every face number 1 to 6.
+        std::vector<cgsize_t> parents(static_cast<std::size_t>(4 * faces));
+        cgsize_t dataSize = 0;
+        ASSERT_EQ(cg_ElementDataSize(file.fn(), 1, 1, s, &dataSize), 0);
+        std::vector<cgsize_t> connectivity(static_cast<std::size_t>(dataSize));
+        if (type == MIXED) {
+            std::vector<cgsize_t> offsets(static_cast<std::size_t>(faces + 1));
+            ASSERT_EQ(cg_poly_elements_read(file.fn(), 1, 1, s, connectivity.data(), offsets.data(),
+                                            parents.data()), 0);
+        } else {
+            ASSERT_EQ(cg_elements_read(file.fn(), 1, 1, s, connectivity.data(), parents.data()), 0);
+        }
+        for (int f = 0; f < faces; ++f) {
+            EXPECT_GE(parents[static_cast<std::size_t>(f)], 1);
+            EXPECT_LE(parents[static_cast<std::size_t>(f)], reader.cellCount());
+            EXPECT_GE(parents[static_cast<std::size_t>(2 * faces + f)], 1);
+            EXPECT_LE(parents[static_cast<std::size_t>(2 * faces + f)], 6);
+        }
+    }
+}
+
 // A cylindrical grid is written as R, Theta, Z.
 TEST_F(Conversion, CylindricalGridKeepsItsCoordinates) {
     auto grid = boxGrid({1, 3, 2, 2001, 4, 45}, true, false, 3, 2, 2);
