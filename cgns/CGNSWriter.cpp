@@ -244,14 +244,17 @@ bool CGNSWriter::checkElements() {
 bool CGNSWriter::checkConditions() {
     const std::vector<BoundaryConditionRecord>* conditions = conditionsInUse();
     if (!conditions) return true;
-    std::vector<char> facePatch;  // patch ids that some face carries
-    if (elements_ && partitioned_) {
+    // Patch ids that some face carries, up to the longest flag vector.
+    std::size_t flagCount = 0;
+    for (const BoundaryConditionRecord& condition : *conditions)
+        flagCount = std::max(flagCount, condition.patchFlags.size());
+    std::vector<char> facePatch(partitioned_ ? flagCount : 0, 0);
+    if (partitioned_) {
         for (std::size_t r : otherRecords_) {
             const ElementRecord& record = (*elements_)[r];
-            if (elementDimension[record.kind] != 2 || record.patchId < 0) continue;
-            if (static_cast<std::size_t>(record.patchId) >= facePatch.size())
-                facePatch.resize(static_cast<std::size_t>(record.patchId) + 1, 0);
-            facePatch[static_cast<std::size_t>(record.patchId)] = 1;
+            if (elementDimension[record.kind] == 2 && record.patchId >= 0 &&
+                static_cast<std::size_t>(record.patchId) < flagCount)
+                facePatch[static_cast<std::size_t>(record.patchId)] = 1;
         }
     }
     bool ok = true;
