@@ -179,3 +179,73 @@ TEST(ReaderIndex, DataFileReadingIsNotAvailableYet) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TemplateCopy, CaseHeaderSectionsAreCopiedAndByteOrderFollowsTheTemplate) {
+    const std::string tmpl = writeText(
+        "template.cas",
+        "(0 \"written elsewhere\")\n(2 3)\n(4 (60 0 0 1 2 4 4 4 8 4 4))\n(37 (\n(a 1)\n(b 2)\n))\n\n"
+        "(39 (3 fluid fluid)(\n(material . air)\n))\n(10 (0 1 4 0 3))\n");
+    FLUENTReader reader;
+    reader.setVerbose(0);
+    reader.read(tmpl.c_str(), 1);
+    ASSERT_EQ(reader.sections().size(), 6u);
+    TestMesh m;
+    m.xyz = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    m.cells.push_back({2, {0, 1, 2, 3, 0, 0, 0, 0}});
+    FLUENTWriter w(&reader);
+    w.readTemplateByteOrder();
+    EXPECT_EQ(FLUENTWriter::targetBigEndian(), 0);
+    feedWriter(w, m);
+    const std::string out = tempPath("fromtemplate.cas");
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(w.writeCase(out, true, false), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "FLUENTWriter::writeFaces - zoneid 2 bc ???\n");
+    ASSERT_EQ(w.endDat(), 0);
+    std::ifstream in(out, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.rfind("(0 \"Dimensions:\")\n(2 3)\n\n"
+                         "(0 \"Machine Config:\")\n(4 (60 0 0 1 2 4 4 4 8 4 4))\n\n"
+                         "(0 \"Variables:\")\n(37 (\n(a 1)\n(b 2)\n))\n\n"
+                         "(0 \"Thread variables:\")\n(39 (3 fluid fluid) (\n(material . air)\n))\n\n"
+                         "(0 \"Grid:\")\n\n",
+                         0),
+              0u);
+    // Little-endian words as the template declares: node 2 has x = 1.
+    const std::size_t at = text.find("(3010 (1 1 4 1 3)\n(");
+    ASSERT_NE(at, std::string::npos);
+    const unsigned char one[8] = {0, 0, 0, 0, 0, 0, 0xf0, 0x3f};
+    EXPECT_EQ(std::memcmp(text.data() + at + 19 + 24, one, 8), 0);
+}
+
+TEST(TemplateCopy, DataHeaderSectionsAreCopied) {
+    fillFluentNameTables();
+    const std::string body(8, '\x01');
+    const std::string tmpl = writeText(
+        "template.dat", "(0 \"x\")\n(4 (60 1 0 1 2 4 4 4 8 4 4))\n(37 (x 1))\n(33 (1 4 4))\n"
+                        "(3301 (1 2 3)\n(" + body + ")\nEnd of Binary Section   3301)\n(300 (1 3 1 0 0 1 1)\n(1.0\n))\n");
+    FLUENTReader reader;
+    reader.setVerbose(0);
+    testing::internal::CaptureStderr();  // a data file has no dimension section
+    reader.read(tmpl.c_str(), 1);
+    testing::internal::GetCapturedStderr();
+    TestMesh m;
+    m.xyz = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    m.cells.push_back({2, {0, 1, 2, 3, 0, 0, 0, 0}});
+    FLUENTWriter w(nullptr);
+    feedWriter(w, m);
+    assignBoundaryZones(w, m);
+    const std::string out = tempPath("fromtemplate.cas");
+    ASSERT_EQ(w.writeCase(out, true, false), 0);
+    w.setDatTemplate(&reader);
+    ASSERT_EQ(w.beginDat(), 0);
+    ASSERT_EQ(w.endDat(), 0);
+    std::ifstream in(w.dataPath(), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "(0 \"Machine Config:\")\n(4 (60 1 0 1 2 4 4 4 8 4 4))\n\n(0 \"Variables:\")\n(37 (x 1))\n\n"
+                    "(0 \"Residuals:\")\n(3301 (1 2 3)\n(" + body + ")\n\nEnd of Binary Section   3301)\n\n"
+                    "(0 \"Grid size:\")\n(33 (1 4 4))\n\n");
+}
+
+}  // namespace
