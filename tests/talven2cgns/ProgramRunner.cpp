@@ -78,7 +78,7 @@ std::string freshDirectory(const std::string& name) {
     namespace fs = std::filesystem;
     const char* tmp = std::getenv("TMPDIR");
     fs::path dir = fs::path(tmp && *tmp ? tmp : "/tmp") /
-                   ("talven2cgns_tests_" + std::to_string(getpid())) / name;
+                   ("talven2cgns_tests_" + std::to_string(getpid()) + "_" + name);
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir.string();
