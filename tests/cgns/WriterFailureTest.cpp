@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WriterFailure, ::testing::ValuesIn(failureCases)
 TEST(WriterPatchFlags, IdsBeyondTheFlagsAreNoFault) {
     BoxMesh mesh = makeBoxMesh();
     for (ElementRecord& r : mesh.records) {
-        if (r.patchId == 3) r.patchId = 70000;  // beyond every flag vector
+        if (r.patchId == 3) r.patchId = 0x7fffffff;  // beyond every flag vector
         if (r.patchId == 45) r.patchId = -7;
     }
     std::vector<BoundaryConditionRecord> conditions = boxConditions();
