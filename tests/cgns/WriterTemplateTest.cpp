@@ -183,6 +183,11 @@ TEST_F(WriterTemplate, SurfacicElementListFollowsTheBoundarySections) {
 // Format 3: conditions become the element ranges of their sections.
 TEST_F(WriterTemplate, RangeConditionsAtFaceCenter) {
     source.boundaryFormat = 3;
+    // a condition without faces, listed first, takes no BC_t number
+    std::vector<BoundaryConditionRecord> conditions = boxConditions();
+    conditions.insert(conditions.begin(),
+                      BoundaryConditionRecord("Nothing", 20, 2, 2, std::vector<std::int32_t>(5, 0)));
+    source.setConditions(conditions);
     ASSERT_EQ(write(tempBase("range")), 0) << writer.errors().joined();
     EXPECT_EQ(cgnscheckErrors(path), std::vector<std::string>());
     ReadFile file(path);
@@ -193,6 +198,7 @@ TEST_F(WriterTemplate, RangeConditionsAtFaceCenter) {
     const std::vector<BocoData> bocos = readBocos(file.index(), 1, 1);
     ASSERT_EQ(bocos.size(), 5u);
     for (std::size_t b = 0; b < bocos.size(); ++b) {
+        EXPECT_EQ(bocos[b].name, conditions[b + 1].name);
         EXPECT_EQ(bocos[b].pointSetType, CGNS_ENUMV(PointRange));
         EXPECT_EQ(bocos[b].location, CGNS_ENUMV(FaceCenter));
         EXPECT_EQ(bocos[b].points, (std::vector<int>{sections[b + 1].first, sections[b + 1].last}));
