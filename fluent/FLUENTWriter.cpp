@@ -52,6 +52,7 @@ void bodyInt(FluentOutput& out, bool binary, std::int64_t v) {
 
 void printLine(const char* text) { std::printf("%s\n", text); }
 
+
 // One face slot of a cell while faces are matched: the three larger ids of its
 // sorted key (d 0 for a triangle, as node ids start at 1) and its slot index.
 struct SlotEntry {
@@ -149,12 +150,15 @@ int FLUENTWriter::setCellCount(std::int32_t n) {
     return 0;
 }
 
-std::int32_t FLUENTWriter::firstCellZone() const {
+std::int32_t FLUENTWriter::firstCellZone() {
+    if (firstCellZoneKnown_) return firstCellZone_;
+    firstCellZoneKnown_ = true;
+    firstCellZone_ = 3;
     if (templateReader_) {
         const std::vector<std::int32_t> zones = templateReader_->cellZoneIds();
-        if (!zones.empty()) return zones.front();
+        if (!zones.empty()) firstCellZone_ = zones.front();
     }
-    return 3;
+    return firstCellZone_;
 }
 
 int FLUENTWriter::setCell(std::int32_t i, std::int32_t type, const std::int32_t nodes[8],
@@ -241,18 +245,26 @@ int FLUENTWriter::buildFaces(bool keyAllInteriorFaces) {
     // Face slots are grouped by their smallest node id (a counting sort) and
     // matched within each group; the owner of a face is its first slot in cell
     // order, so the face order is that of first appearance in the cells.
-    std::vector<std::uint64_t> slotOffset(cellCount + 1, 0);
-    bool uniform = true;
+    std::uint64_t slotCount = 0;
+    bool uniform = cellCount > 0;
     for (std::size_t c = 0; c < cellCount; ++c) {
         const FluentCellShape* shape = fluentCellShape(cellList_[c].type);
-        slotOffset[c + 1] = slotOffset[c] + static_cast<std::uint64_t>(shape ? shape->faceCount : 0);
-        uniform = uniform && cellList_[c].type == cellList_[0].type && shape;
+        slotCount += static_cast<std::uint64_t>(shape ? shape->faceCount : 0);
+        uniform = uniform && shape && cellList_[c].type == cellList_[0].type;
     }
-    const std::uint64_t slotCount = slotOffset[cellCount];
     if (slotCount >= std::numeric_limits<std::uint32_t>::max())
         return fail("FLUENTWriter - too many cell faces for one mesh");
+    // The cell of a slot: a division for one cell type, else a search in the offsets.
     const std::uint32_t uniformFaces =
-        uniform && cellCount > 0 ? static_cast<std::uint32_t>(fluentCellShape(cellList_[0].type)->faceCount) : 0;
+        uniform ? static_cast<std::uint32_t>(fluentCellShape(cellList_[0].type)->faceCount) : 0;
+    std::vector<std::uint32_t> slotOffset;
+    if (!uniform) {
+        slotOffset.assign(cellCount + 1, 0);
+        for (std::size_t c = 0; c < cellCount; ++c) {
+            const FluentCellShape* shape = fluentCellShape(cellList_[c].type);
+            slotOffset[c + 1] = slotOffset[c] + static_cast<std::uint32_t>(shape ? shape->faceCount : 0);
+        }
+    }
     const auto cellOfSlot = [&](std::uint32_t slot) -> std::size_t {
         if (uniformFaces) return slot / uniformFaces;
         return static_cast<std::size_t>(std::upper_bound(slotOffset.begin(), slotOffset.end(), slot) -
@@ -371,33 +383,46 @@ void FLUENTWriter::bucketFacesByZone() {
     if (zoneBucketsValid_) return;
     zoneBucketIds_.clear();
     for (const FluentFaceRecord& f : faceList_) {
-        if (zoneBucketIds_.empty() || zoneBucketIds_.back() != f.zone) {
-            if (!std::binary_search(zoneBucketIds_.begin(), zoneBucketIds_.end(), f.zone)) {
-                zoneBucketIds_.insert(std::lower_bound(zoneBucketIds_.begin(), zoneBucketIds_.end(), f.zone), f.zone);
-            }
-        }
+        if (!zoneBucketIds_.empty() && zoneBucketIds_.back() == f.zone) continue;
+        auto at = std::lower_bound(zoneBucketIds_.begin(), zoneBucketIds_.end(), f.zone);
+        if (at == zoneBucketIds_.end() || *at != f.zone) zoneBucketIds_.insert(at, f.zone);
     }
-    std::vector<std::int32_t> bucketOf(faceList_.size());
-    zoneBucketStart_.assign(zoneBucketIds_.size() + 1, 0);
-    std::int32_t lastZone = 0, lastBucket = -1;
-    for (std::size_t i = 0; i < faceList_.size(); ++i) {
-        const std::int32_t z = faceList_[i].zone;
-        if (lastBucket < 0 || z != lastZone) {
+    // Counting sort of the face indices by zone; runs of one zone share a lookup.
+    std::int32_t lastZone = 0;
+    std::size_t lastBucket = 0;
+    bool haveLast = false;
+    const auto bucketOf = [&](std::int32_t z) {
+        if (!haveLast || z != lastZone) {
             lastZone = z;
-            lastBucket = static_cast<std::int32_t>(
+            haveLast = true;
+            lastBucket = static_cast<std::size_t>(
                 std::lower_bound(zoneBucketIds_.begin(), zoneBucketIds_.end(), z) - zoneBucketIds_.begin());
         }
-        bucketOf[i] = lastBucket;
-        ++zoneBucketStart_[static_cast<std::size_t>(lastBucket) + 1];
-    }
+        return lastBucket;
+    };
+    zoneBucketStart_.assign(zoneBucketIds_.size() + 1, 0);
+    for (const FluentFaceRecord& f : faceList_) ++zoneBucketStart_[bucketOf(f.zone) + 1];
     for (std::size_t b = 1; b < zoneBucketStart_.size(); ++b) zoneBucketStart_[b] += zoneBucketStart_[b - 1];
-    zoneBucketFaces_.assign(faceList_.size(), 0);
+    zoneBucketFaces_.resize(faceList_.size());
     std::vector<std::int64_t> fill(zoneBucketStart_.begin(), zoneBucketStart_.end() - 1);
     for (std::size_t i = 0; i < faceList_.size(); ++i)
-        zoneBucketFaces_[static_cast<std::size_t>(fill[static_cast<std::size_t>(bucketOf[i])]++)] =
-            static_cast<std::int32_t>(i);
+        zoneBucketFaces_[static_cast<std::size_t>(fill[bucketOf(faceList_[i].zone)]++)] = static_cast<std::int32_t>(i);
     zoneBucketsValid_ = true;
     facesNumbered_ = false;
+    std::vector<std::pair<std::int32_t, std::int32_t>>().swap(zoneFaceCells_);
+}
+
+std::int32_t FLUENTWriter::faceNumber(std::int32_t face) const {
+    if (face < 0 || static_cast<std::size_t>(face) >= faceList_.size() || zoneFirstNumber_.empty()) return 0;
+    const std::int32_t zone = faceList_[static_cast<std::size_t>(face)].zone;
+    auto it = std::lower_bound(zoneBucketIds_.begin(), zoneBucketIds_.end(), zone);
+    if (it == zoneBucketIds_.end() || *it != zone) return 0;
+    const std::size_t bucket = static_cast<std::size_t>(it - zoneBucketIds_.begin());
+    if (zoneFirstNumber_[bucket] == 0) return 0;
+    const std::int32_t* begin = zoneBucketFaces_.data() + zoneBucketStart_[bucket];
+    const std::int32_t* end = zoneBucketFaces_.data() + zoneBucketStart_[bucket + 1];
+    const std::int32_t* at = std::lower_bound(begin, end, face);
+    return zoneFirstNumber_[bucket] + static_cast<std::int32_t>(at - begin);
 }
 
 std::pair<const std::int32_t*, const std::int32_t*> FLUENTWriter::zoneFaces(std::int32_t zone) const {
@@ -427,11 +452,15 @@ const std::vector<std::int32_t>& FLUENTWriter::numberFaces() {
         for (std::int32_t z : zoneBucketIds_)
             if (faceZoneIds_.count(z) == 0) zones.push_back(z);
     }
-    faceNumbers_.assign(faceList_.size(), 0);
-    std::int32_t next = 1;
+    // Faces are numbered from 1 over the zones in this order, by face index within a zone.
+    zoneFirstNumber_.assign(zoneBucketIds_.size(), 0);
+    std::int64_t next = 1;
     for (std::int32_t z : zones) {
-        auto range = zoneFaces(z);
-        for (const std::int32_t* p = range.first; p != range.second; ++p) faceNumbers_[static_cast<std::size_t>(*p)] = next++;
+        auto it = std::lower_bound(zoneBucketIds_.begin(), zoneBucketIds_.end(), z);
+        if (it == zoneBucketIds_.end() || *it != z) continue;
+        const std::size_t bucket = static_cast<std::size_t>(it - zoneBucketIds_.begin());
+        zoneFirstNumber_[bucket] = static_cast<std::int32_t>(next);
+        next += zoneBucketStart_[bucket + 1] - zoneBucketStart_[bucket];
     }
     return zones;
 }
@@ -500,12 +529,12 @@ const std::vector<FLUENTWriter::CellRun>& FLUENTWriter::cellRuns() {
     cellRunsValid_ = true;
     std::vector<CellRun>& runs = cellRuns_;
     runs.clear();
-    const std::int32_t first = firstCellZone();
+    // Every cell is written, also cells of a zone below the first cell zone:
+    // leaving them out would contradict the declared cell count.
     for (std::size_t i = 0; i < cellList_.size();) {
         std::size_t j = i + 1;
         while (j < cellList_.size() && cellList_[j].zone == cellList_[i].zone) ++j;
-        if (cellList_[i].zone >= first)
-            runs.push_back({cellList_[i].zone, static_cast<std::int32_t>(i), static_cast<std::int32_t>(j - i)});
+        runs.push_back({cellList_[i].zone, static_cast<std::int32_t>(i), static_cast<std::int32_t>(j - i)});
         i = j;
     }
     return runs;
@@ -710,9 +739,10 @@ int FLUENTWriter::writeFaces() {
         out.text(" (");
         out.hex(z);
         out.text(" ");
-        out.hex(faceNumbers_[static_cast<std::size_t>(*range.first)]);
+        const std::int32_t first = faceNumber(*range.first);
+        out.hex(first);
         out.text(" ");
-        out.hex(faceNumbers_[static_cast<std::size_t>(*(range.second - 1))]);
+        out.hex(first + n - 1);
         out.text(" ");
         out.hex(bcType);
         out.text(" ");
@@ -754,13 +784,8 @@ int FLUENTWriter::writeShadowFaces() {
         out.text(")\n(");
         for (const auto& pair : entry.second) {
             if (!binary) out.text("\n");
-            const auto number = [this](std::int32_t face) -> std::int64_t {
-                return face >= 0 && static_cast<std::size_t>(face) < faceNumbers_.size()
-                           ? faceNumbers_[static_cast<std::size_t>(face)]
-                           : 0;
-            };
-            bodyInt(out, binary, number(pair.first));
-            bodyInt(out, binary, number(pair.second));
+            bodyInt(out, binary, faceNumber(pair.first));
+            bodyInt(out, binary, faceNumber(pair.second));
         }
         endSection(out, binary, id);
     }
@@ -962,7 +987,9 @@ int FLUENTWriter::addDataField(const std::string& name, bool wallField, const do
             for (int k = 0; k < f.nodeCount; ++k) wallNode[static_cast<std::size_t>(f.nodes[k])] = 1;
         }
     }
-    std::vector<double> cellValues(cellList_.size(), 0.0);
+    // The array of the previous single-component field is reused.
+    std::vector<double> cellValues = std::move(spareValues_);
+    cellValues.assign(cellList_.size(), 0.0);
     for (std::size_t c = 0; c < cellList_.size(); ++c) {
         const FluentCellRecord& cell = cellList_[c];
         const FluentCellShape* shape = fluentCellShape(cell.type);
@@ -987,7 +1014,9 @@ int FLUENTWriter::writeDataSection(const std::string& name, std::vector<double> 
         componentCount_ = 1;
         pendingComponents_.clear();
         const std::vector<const std::vector<double>*> comps = {&cellValues};
-        return writeDataComponents(id, name, comps, wallField);
+        const int status = writeDataComponents(id, name, comps, wallField);
+        spareValues_ = std::move(cellValues);
+        return status;
     }
     const std::string base = name.empty() ? std::string() : name.substr(0, name.size() - 1);
     id = name.empty() ? -1 : getFluentVariableId(base);
@@ -1076,19 +1105,29 @@ int FLUENTWriter::writeDataComponents(std::int32_t variableId, const std::string
     }
 
     const std::vector<std::int32_t>& zones = numberFaces();
+    if (zoneFaceCells_.size() != zoneBucketFaces_.size()) {
+        // The two cells of every face in section order, read once for all fields.
+        zoneFaceCells_.resize(zoneBucketFaces_.size());
+        for (std::size_t i = 0; i < zoneBucketFaces_.size(); ++i) {
+            const FluentFaceRecord& f = faceList_[static_cast<std::size_t>(zoneBucketFaces_[i])];
+            zoneFaceCells_[i] = {f.cell1, f.cell0};
+        }
+    }
     for (std::int32_t z : zones) {
         auto range = zoneFaces(z);
         if (range.first == range.second) continue;
-        header(z, faceNumbers_[static_cast<std::size_t>(*range.first)],
-               faceNumbers_[static_cast<std::size_t>(*(range.second - 1))]);
-        for (const std::int32_t* p = range.first; p != range.second; ++p) {
-            const FluentFaceRecord& f = faceList_[static_cast<std::size_t>(*p)];
-            const double area = scaleByArea ? faceArea(f) : 0.0;
+        const std::int32_t first = faceNumber(*range.first);
+        header(z, first, first + (range.second - range.first) - 1);
+        const std::size_t begin = static_cast<std::size_t>(range.first - zoneBucketFaces_.data());
+        const std::size_t end = static_cast<std::size_t>(range.second - zoneBucketFaces_.data());
+        for (std::size_t i = begin; i < end; ++i) {
+            const std::pair<std::int32_t, std::int32_t> cells = zoneFaceCells_[i];
+            const double area = scaleByArea ? faceArea(faceList_[static_cast<std::size_t>(zoneBucketFaces_[i])]) : 0.0;
             for (std::size_t k = 0; k < ncomp; ++k) {
                 const std::vector<double>& v = *comps[k];
-                float face = static_cast<float>(v[static_cast<std::size_t>(f.cell1 - 1)]);
-                if (f.cell0 != 0) {
-                    const float other = static_cast<float>(v[static_cast<std::size_t>(f.cell0 - 1)]);
+                float face = static_cast<float>(v[static_cast<std::size_t>(cells.first - 1)]);
+                if (cells.second != 0) {
+                    const float other = static_cast<float>(v[static_cast<std::size_t>(cells.second - 1)]);
                     face = (face + other) / 2.0f;
                 }
                 if (scaleByArea) face = static_cast<float>(face * -area);

@@ -121,14 +121,16 @@ private:
 
     int fail(const std::string& text);
     int sectionId(int asciiId) const;
-    std::int32_t firstCellZone() const;
+    std::int32_t firstCellZone();
     // Contiguous runs of one cell zone in cell order, from the first cell zone on.
     const std::vector<CellRun>& cellRuns();
     int writeCaseHeader();
     int copyTemplateDatHeader();
     int writeDatHeader();
-    // Face zone list of the face sections; fills faceNumbers_.
+    // Face zone list of the face sections and the face numbering over it.
     const std::vector<std::int32_t>& numberFaces();
+    // Number of a face in the written face sections; 0 when it is not written.
+    std::int32_t faceNumber(std::int32_t face) const;
     void bucketFacesByZone();
     // Faces of one zone in face index order (empty for an unknown zone).
     std::pair<const std::int32_t*, const std::int32_t*> zoneFaces(std::int32_t zone) const;
@@ -158,21 +160,26 @@ private:
     std::vector<std::pair<FaceKey, std::int32_t>> faceKeyMap_;
     bool facesBuilt_ = false;
     ZoneTypeMap zoneTypes_;
-    // Face index -> number in the written face sections (0 = not written).
-    std::vector<std::int32_t> faceNumbers_;
+    // Number of the first face of each zone bucket in the face sections (0 = not written).
+    std::vector<std::int32_t> zoneFirstNumber_;
     ShadowFacePairMap shadowPairs_;
     std::set<FaceKey> porousJumpFaces_;
     std::int32_t componentCount_ = 1;
     std::vector<std::vector<double>> pendingComponents_;
+    std::vector<double> spareValues_;
     // Faces grouped by zone (face indices ascending), rebuilt when zones change.
     std::vector<std::int32_t> zoneBucketIds_;
     std::vector<std::int64_t> zoneBucketStart_;
     std::vector<std::int32_t> zoneBucketFaces_;
+    // (cell1, cell0) of the faces in zoneBucketFaces_ order, made by the data file.
+    std::vector<std::pair<std::int32_t, std::int32_t>> zoneFaceCells_;
     bool zoneBucketsValid_ = false;
     bool facesNumbered_ = false;
     std::vector<std::int32_t> sectionZones_;
     std::vector<CellRun> cellRuns_;
     bool cellRunsValid_ = false;
+    std::int32_t firstCellZone_ = 3;
+    bool firstCellZoneKnown_ = false;
     std::string errorText_;
     bool dataFailed_ = false;
     FluentOutput* caseOut_ = nullptr;

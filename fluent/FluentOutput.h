@@ -150,12 +150,39 @@ private:
     template <int N>
     void word(std::uint64_t v) {
         unsigned char* p = reinterpret_cast<unsigned char*>(room(8));
-        if (bigEndian_) {
-            for (int i = 0; i < N; ++i) p[i] = static_cast<unsigned char>(v >> (8 * (N - 1 - i)));
-        } else {
-            for (int i = 0; i < N; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
-        }
+        if (bigEndian_)
+            putBig<N>(v, p);
+        else
+            putLittle<N>(v, p);
         used_ += N;
+    }
+    // Unrolled so that the compiler can merge the byte stores.
+    template <int N>
+    static void putBig(std::uint64_t v, unsigned char* p) {
+        if (N == 8) {
+            p[0] = static_cast<unsigned char>(v >> 56);
+            p[1] = static_cast<unsigned char>(v >> 48);
+            p[2] = static_cast<unsigned char>(v >> 40);
+            p[3] = static_cast<unsigned char>(v >> 32);
+            p += 4;
+        }
+        p[0] = static_cast<unsigned char>(v >> 24);
+        p[1] = static_cast<unsigned char>(v >> 16);
+        p[2] = static_cast<unsigned char>(v >> 8);
+        p[3] = static_cast<unsigned char>(v);
+    }
+    template <int N>
+    static void putLittle(std::uint64_t v, unsigned char* p) {
+        p[0] = static_cast<unsigned char>(v);
+        p[1] = static_cast<unsigned char>(v >> 8);
+        p[2] = static_cast<unsigned char>(v >> 16);
+        p[3] = static_cast<unsigned char>(v >> 24);
+        if (N == 8) {
+            p[4] = static_cast<unsigned char>(v >> 32);
+            p[5] = static_cast<unsigned char>(v >> 40);
+            p[6] = static_cast<unsigned char>(v >> 48);
+            p[7] = static_cast<unsigned char>(v >> 56);
+        }
     }
     void put(const char* data, std::size_t n) {
         if (failed_ || n == 0) return;
