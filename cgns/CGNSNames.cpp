@@ -15,8 +15,12 @@ std::string storedName(const std::string& name) {
 
 bool storableName(const std::string& name) {
     std::string stored = storedName(name);
-    return !stored.empty() && stored.size() <= maxNameLength &&
-           stored.find('/') == std::string::npos;
+    if (stored.empty() || stored.size() > maxNameLength) return false;
+    // Both storages refuse the directory names and anything but printable ASCII.
+    if (stored == "." || stored == "..") return false;
+    for (unsigned char c : stored)
+        if (c < 0x20 || c > 0x7e || c == '/') return false;
+    return true;
 }
 
 std::string cleanFieldName(const std::string& name) {

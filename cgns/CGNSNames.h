@@ -5,7 +5,7 @@
 // The name as the library stores it: leading and trailing blanks removed.
 std::string storedName(const std::string& name);
 // True when the library can store the name: 1 to 32 characters once blanks at
-// both ends are removed, and no "/".
+// both ends are removed, printable ASCII without "/", and not "." or "..".
 bool storableName(const std::string& name);
 // A field name with every "(", ")", "^" and "/" replaced by a blank.
 std::string cleanFieldName(const std::string& name);

@@ -85,7 +85,7 @@ void CGNSWriter::queueLibraryError() { errorList_.add(cg_get_error()); }
 bool CGNSWriter::checkName(const std::string& name, const char* what) {
     if (storableName(name)) return true;
     errorList_.add(std::string("CGNSWriter - ") + what + " \"" + name +
-                   "\" cannot be stored in a CGNS file (1 to 32 characters, no \"/\")");
+                   "\" cannot be stored in a CGNS file (1 to 32 printable characters, no \"/\", not \".\" or \"..\")");
     return false;
 }
 
@@ -332,6 +332,8 @@ int CGNSWriter::write(const std::string& name) {
         queueLibraryError();
         if (status == 0) status = closeStatus;
     }
+    // A file that failed half way must not be mistaken for a conversion.
+    if (status != 0) std::remove(path.c_str());
     return status;
 }
 

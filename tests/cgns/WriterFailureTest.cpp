@@ -35,7 +35,6 @@ struct FailureCase {
     std::function<void(Inputs&)> change;
     int status;  // -1: any non-zero status
     std::vector<std::string> messages;  // each must appear among the queued texts
-    bool fileCreated;
 };
 
 std::ostream& operator<<(std::ostream& out, const FailureCase& c) { return out << c.label; }
@@ -51,76 +50,75 @@ const std::string longName(33, 'n');
 
 const FailureCase failureCases[] = {
     {"file_cannot_be_created", [](Inputs& in) { in.path = "/nonexistent-directory/out"; }, -1,
-     {"CGNSWriter - Cannot create /nonexistent-directory/out.cgns"}, false},
+     {"CGNSWriter - Cannot create /nonexistent-directory/out.cgns"}},
     {"condition_name_with_slash", [](Inputs& in) { in.conditions[0].name = "In/let"; }, 1,
-     {"In/let"}, false},
-    {"condition_name_too_long", [](Inputs& in) { in.conditions[1].name = longName; }, 1, {longName},
-     false},
+     {"In/let"}},
+    {"condition_name_too_long", [](Inputs& in) { in.conditions[1].name = longName; }, 1, {longName}},
     {"condition_names_equal", [](Inputs& in) { in.conditions[1].name = "Inlet_1"; }, 1,
-     {"\"Inlet_1\" is used twice"}, false},
+     {"\"Inlet_1\" is used twice"}},
     {"condition_names_equal_after_trimming", [](Inputs& in) { in.conditions[1].name = "Inlet_1  "; },
-     1, {"is used twice"}, false},
+     1, {"is used twice"}},
     {"reference_key_with_slash", [](Inputs& in) { in.reference["Mach/Number"] = "0.8"; }, 1,
-     {"Mach/Number"}, false},
-    {"reference_key_too_long", [](Inputs& in) { in.reference[longName] = "1"; }, 1, {longName}, false},
+     {"Mach/Number"}},
+    {"reference_key_too_long", [](Inputs& in) { in.reference[longName] = "1"; }, 1, {longName}},
     {"reference_keys_equal_after_trimming", [](Inputs& in) { in.reference["PressureReference "] = "1"; },
-     1, {"clashes with another entry"}, false},
+     1, {"clashes with another entry"}},
     {"reference_key_of_the_description", [](Inputs& in) { in.reference["ReferenceStateDescription"] = "1"; },
-     1, {"ReferenceStateDescription"}, false},
-    {"field_name_too_long", [](Inputs& in) { in.fieldNames = {longName}; }, 1, {longName}, false},
-    {"field_name_blank", [](Inputs& in) { in.fieldNames = {"()"}; }, 1, {"Field name"}, false},
-    {"field_without_values", [](Inputs& in) { in.nullValues = true; }, 1, {"has no values"}, false},
+     1, {"ReferenceStateDescription"}},
+    {"field_name_too_long", [](Inputs& in) { in.fieldNames = {longName}; }, 1, {longName}},
+    {"field_name_blank", [](Inputs& in) { in.fieldNames = {"()"}; }, 1, {"Field name"}},
+    {"field_without_values", [](Inputs& in) { in.nullValues = true; }, 1, {"has no values"}},
     {"node_index_out_of_range",
      [](Inputs& in) { in.mesh.records.back().nodes[0] = in.mesh.nodeCount(); }, 1,
-     {"Invalid element record"}, false},
+     {"Invalid element record"}},
     {"negative_node_index", [](Inputs& in) { in.mesh.records.front().nodes[1] = -1; }, 1,
-     {"Invalid element record 0"}, false},
+     {"Invalid element record 0"}},
     {"kind_that_is_no_kind", [](Inputs& in) { in.mesh.records.back().kind = 4; }, 1,
-     {"Invalid element record"}, false},
+     {"Invalid element record"}},
     {"node_count_not_of_kind", [](Inputs& in) { in.mesh.records.back().numNodes = 3; }, 1,
-     {"Invalid element record"}, false},
+     {"Invalid element record"}},
     {"face_on_no_cell",
      [](Inputs& in) {
          in.mesh.xyz.insert(in.mesh.xyz.end(), {5.0, 5.0, 5.0});
          in.values.push_back(0.0);
          in.mesh.records.front().nodes[0] = in.mesh.nodeCount() - 1;
      },
-     1, {"surface elements use nodes of no volume cell"}, false},
+     1, {"surface elements use nodes of no volume cell"}},
     {"fewer_partners_than_periodic_nodes",
      [](Inputs& in) {
          in.periodicNodes = {0, 1};
          in.periodicPartners = {2};
      },
-     1, {"Fewer periodic partners"}, false},
+     1, {"Fewer periodic partners"}},
     {"periodic_node_out_of_range",
      [](Inputs& in) {
          in.periodicNodes = {0};
          in.periodicPartners = {in.mesh.nodeCount()};
      },
-     1, {"out of range"}, false},
+     1, {"out of range"}},
     {"condition_named_like_the_volume_section",
      [](Inputs& in) {
          in.type = "cfx";
          in.conditions[2].name = "INTERNAL";
      },
-     1, {"\"INTERNAL\" is used twice"}, false},
+     1, {"\"INTERNAL\" is used twice"}},
     {"condition_named_like_a_zone_child",
      [](Inputs& in) {
          in.type = "cfx";
          in.conditions[0].name = "GridCoordinates";
      },
-     1, {"\"GridCoordinates\" is used twice"}, false},
+     1, {"\"GridCoordinates\" is used twice"}},
     {"empty_mesh",
      [](Inputs& in) {
          in.mesh.xyz.clear();
          in.mesh.records.clear();
          in.fieldNames.clear();
      },
-     2, {"No nodes.  Cannot write an empty mesh", "No cells.  Cannot write an empty mesh"}, true},
+     2, {"No nodes.  Cannot write an empty mesh", "No cells.  Cannot write an empty mesh"}},
     {"no_volume_cells", keepFacesOnly, 2,
-     {"CGNSWriter - Unsupported mesh dimension (no 3D elements as input?)"}, true},
+     {"CGNSWriter - Unsupported mesh dimension (no 3D elements as input?)"}},
     {"unsupported_coordinate_system", [](Inputs& in) { in.coordinateSystem = 5; }, 2,
-     {"CGNSWriter - Unsupported coordinate system", "CGNSWriter - Write error (coordinates)"}, true},
+     {"CGNSWriter - Unsupported coordinate system", "CGNSWriter - Write error (coordinates)"}},
 };
 
 class WriterFailure : public ::testing::TestWithParam<FailureCase> {};
@@ -154,7 +152,7 @@ TEST_P(WriterFailure, ReportsAndQueuesTexts) {
     const std::string texts = writer.errors().joined();
     for (const std::string& message : c.messages)
         EXPECT_NE(texts.find(message), std::string::npos) << "missing: " << message << "\nin: " << texts;
-    EXPECT_EQ(fileExists(path), c.fileCreated);
+    EXPECT_FALSE(fileExists(path)) << "a failed write leaves no file behind";
     std::remove(path.c_str());
 }
 

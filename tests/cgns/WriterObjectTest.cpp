@@ -131,6 +131,9 @@ TEST(CgnsNames, StorableNamesFollowTheLibraryRules) {
     EXPECT_FALSE(storableName("a/b"));
     EXPECT_FALSE(storableName(""));
     EXPECT_FALSE(storableName("   "));
+    for (const char* refused : {".", "..", "a\tb", "line\nend", "caf\xc3\xa9"})
+        EXPECT_FALSE(storableName(refused)) << refused;
+    EXPECT_TRUE(storableName("a.b"));
     EXPECT_EQ(storedName("  Pressure  "), "Pressure");
     EXPECT_EQ(cleanFieldName("Density (kg/m^3)"), "Density  kg m 3 ");
     EXPECT_EQ(suffixedName("P", 2), "P_2");
