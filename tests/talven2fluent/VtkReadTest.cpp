@@ -130,9 +130,9 @@ std::string caseName(const ::testing::TestParamInfo<VtkCase>& info) { return nam
 
 void PrintTo(const VtkCase& c, std::ostream* os) { *os << nameOf(c); }
 
-class VtkReadTest : public ::testing::TestWithParam<VtkCase> {};
+class ConvertedVtkRead : public ::testing::TestWithParam<VtkCase> {};
 
-TEST_P(VtkReadTest, ReaderSeesGridAndFields) {
+TEST_P(ConvertedVtkRead, ReaderSeesGridAndFields) {
     const VtkCase& p = GetParam();
     TempDir dir;
     talven_test::BoxOptions o;
@@ -232,6 +232,6 @@ std::vector<VtkCase> allCases() {
     return v;
 }
 
-INSTANTIATE_TEST_SUITE_P(Fluent, VtkReadTest, ::testing::ValuesIn(allCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(Fluent, ConvertedVtkRead, ::testing::ValuesIn(allCases()), caseName);
 
 }  // namespace
