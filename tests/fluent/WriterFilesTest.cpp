@@ -534,3 +534,37 @@ TEST_P(VtkReadTest, SeesNodesCellsVolumesAndCellMeans) {
 INSTANTIATE_TEST_SUITE_P(Encodings, VtkReadTest, ::testing::Values(false, true));
 
 }  // namespace
+
+namespace {
+
+TEST(PorousJumpFiles, InteriorFacesOfAPorousZoneKeepBothCells) {
+    const TestMesh m = makeBoxMesh(2, 1, 1, false);
+    for (bool binary : {false, true}) {
+        FLUENTWriter w(nullptr);
+        feedWriter(w, m);
+        // The face between the two hexahedra (0-based ids 1 4 7 10), as 1-based keys.
+        w.setPorousJumpFaces({makeFaceKey4(2, 5, 8, 11)});
+        assignBoundaryZones(w, m);
+        w.setZoneType(6, 14);
+        FaceKey key = makeFaceKey4(1, 4, 7, 10);
+        ASSERT_EQ(w.setFaceZoneId(key, 6, 1), 0);
+        const std::string path = tempPath("porous.cas");
+        ASSERT_EQ(w.writeCase(path, binary, false), 0);
+        ASSERT_EQ(w.endDat(), 0);
+        fluent_check::CaseContent c;
+        std::string error;
+        ASSERT_TRUE(fluent_check::parseCase(path, c, error)) << error;
+        EXPECT_EQ(fluent_check::checkCaseStructure(c), std::vector<std::string>());
+        ASSERT_EQ(c.zoneTypes.at(6), 14);
+        int porous = 0;
+        for (const auto& f : c.faces)
+            if (f.zone == 6) {
+                ++porous;
+                EXPECT_EQ(f.cellA, 1);
+                EXPECT_EQ(f.cellB, 2);
+            }
+        EXPECT_EQ(porous, 1);
+    }
+}
+
+}  // namespace
