@@ -156,33 +156,34 @@ private:
             putLittle<N>(v, p);
         used_ += N;
     }
-    // Unrolled so that the compiler can merge the byte stores.
+    // Bytes from the value, most significant first; a byte swap of the word
+    // where the host order is known gives the same bytes faster.
     template <int N>
     static void putBig(std::uint64_t v, unsigned char* p) {
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
         if (N == 8) {
-            p[0] = static_cast<unsigned char>(v >> 56);
-            p[1] = static_cast<unsigned char>(v >> 48);
-            p[2] = static_cast<unsigned char>(v >> 40);
-            p[3] = static_cast<unsigned char>(v >> 32);
-            p += 4;
+            const std::uint64_t w = __builtin_bswap64(v);
+            std::memcpy(p, &w, 8);
+        } else {
+            const std::uint32_t w = __builtin_bswap32(static_cast<std::uint32_t>(v));
+            std::memcpy(p, &w, 4);
         }
-        p[0] = static_cast<unsigned char>(v >> 24);
-        p[1] = static_cast<unsigned char>(v >> 16);
-        p[2] = static_cast<unsigned char>(v >> 8);
-        p[3] = static_cast<unsigned char>(v);
+#else
+        for (int i = 0; i < N; ++i) p[i] = static_cast<unsigned char>(v >> (8 * (N - 1 - i)));
+#endif
     }
     template <int N>
     static void putLittle(std::uint64_t v, unsigned char* p) {
-        p[0] = static_cast<unsigned char>(v);
-        p[1] = static_cast<unsigned char>(v >> 8);
-        p[2] = static_cast<unsigned char>(v >> 16);
-        p[3] = static_cast<unsigned char>(v >> 24);
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
         if (N == 8) {
-            p[4] = static_cast<unsigned char>(v >> 32);
-            p[5] = static_cast<unsigned char>(v >> 40);
-            p[6] = static_cast<unsigned char>(v >> 48);
-            p[7] = static_cast<unsigned char>(v >> 56);
+            std::memcpy(p, &v, 8);
+        } else {
+            const std::uint32_t w = static_cast<std::uint32_t>(v);
+            std::memcpy(p, &w, 4);
         }
+#else
+        for (int i = 0; i < N; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+#endif
     }
     void put(const char* data, std::size_t n) {
         if (failed_ || n == 0) return;
