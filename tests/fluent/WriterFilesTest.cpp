@@ -267,6 +267,11 @@ TEST(WrittenFiles, MshZoneNames) {
               "(45 (5 wall wall)())\n(45 (6 periodic.6 periodic.6)())\n(45 (8 wall wall.1)())\n"
               "(45 (9 porous-jump.9 porous-jump.9)())\n(45 (10 bc.99 bc.99)())\n"
               "(45 (3 interior default-interior)())\n");
+    fluent_check::CaseContent c;
+    std::string error;
+    ASSERT_TRUE(fluent_check::parseCase(path, c, error)) << error;
+    EXPECT_EQ(fluent_check::checkCaseStructure(c), std::vector<std::string>());
+    EXPECT_EQ(c.zoneNames.at(8), std::make_pair(std::string("wall"), std::string("wall.1")));
 }
 
 TEST(WrittenFiles, DataPathFollowsTheCasePath) {
