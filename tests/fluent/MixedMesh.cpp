@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "FLUENTWriter.h"
 
@@ -125,4 +128,26 @@ void assignBoundaryZones(FLUENTWriter& w, const TestMesh& m) {
                                        : makeFaceKey4(f.nodes[0], f.nodes[1], f.nodes[2], f.nodes[3]);
         w.setFaceZoneId(key, onMin ? 4 : 5, 0);
     }
+}
+
+namespace {
+
+struct ScratchDirectory {
+    std::string path;
+    ScratchDirectory() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "fluent_tests_XXXXXX").string();
+        if (mkdtemp(pattern.data())) path = pattern;
+    }
+    ~ScratchDirectory() {
+        std::error_code ignored;
+        if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+};
+
+}  // namespace
+
+std::string scratchPath(const std::string& name) {
+    static ScratchDirectory directory;
+    static int counter = 0;
+    return directory.path + "/" + std::to_string(counter++) + "_" + name;
 }

@@ -3,6 +3,7 @@
 // and 0-based node ids oriented as the writer's face table expects.
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class FLUENTWriter;
@@ -28,3 +29,6 @@ void feedWriter(FLUENTWriter& w, const TestMesh& m, const std::vector<int>& zone
 
 // Boundary faces: zone 4 (type 4) on x = xmin, zone 5 (type 3) elsewhere; zone 2 interior.
 void assignBoundaryZones(FLUENTWriter& w, const TestMesh& m);
+
+// A path in this test process's scratch directory, which is removed at exit.
+std::string scratchPath(const std::string& name);

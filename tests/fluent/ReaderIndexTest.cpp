@@ -15,10 +15,7 @@
 
 namespace {
 
-std::string tempPath(const std::string& name) {
-    static int counter = 0;
-    return ::testing::TempDir() + "fluentidx_" + std::to_string(getpid()) + "_" + std::to_string(counter++) + "_" + name;
-}
+std::string tempPath(const std::string& name) { return scratchPath(name); }
 
 std::string writeText(const std::string& name, const std::string& text) {
     const std::string path = tempPath(name);

@@ -21,10 +21,7 @@
 
 namespace {
 
-std::string tempPath(const std::string& name) {
-    static int counter = 0;
-    return ::testing::TempDir() + "fluentlib_" + std::to_string(getpid()) + "_" + std::to_string(counter++) + "_" + name;
-}
+std::string tempPath(const std::string& name) { return scratchPath(name); }
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -332,7 +329,7 @@ TEST(WriteFailures, UncreatableCaseFileFails) {
     const TestMesh m = makeBoxMesh(1, 1, 1, false);
     FLUENTWriter w(nullptr);
     feedWriter(w, m);
-    const std::string path = ::testing::TempDir() + "no/such/dir/x.cas";
+    const std::string path = scratchPath("no/such/dir/x.cas");
     EXPECT_EQ(w.writeCase(path, true, false), FLUENTWriter::kStatusFailed);
     EXPECT_NE(w.errorText().find(path), std::string::npos);
 }
