@@ -25,20 +25,31 @@ CGNSWriter::CGNSWriter() = default;
 
 CGNSWriter::~CGNSWriter() {
     coordinates_ = nullptr;
+    coordinateValues_ = 0;
     nodeCount_ = 0;
-    elements_ = nullptr;
+    elements_ = ElementRecordView();
     elementCount_ = 0;
 }
 
 void CGNSWriter::setNodes(int count, const std::vector<double>& coordinates) {
+    setNodes(count, coordinates.data(), coordinates.size());
+}
+
+void CGNSWriter::setNodes(int count, const double* coordinates, std::size_t values) {
     nodeCount_ = count;
-    coordinates_ = &coordinates;
+    coordinates_ = coordinates;
+    coordinateValues_ = coordinates ? values : 0;
 }
 
 void CGNSWriter::setCells(const std::vector<ElementRecord>& elements) {
-    elements_ = &elements;
-    elementCount_ = static_cast<int>(elements.size());
-    for (const ElementRecord& record : elements) {
+    setCells(elements.data(), elements.size());
+}
+
+void CGNSWriter::setCells(const ElementRecord* records, std::size_t count) {
+    elements_.data = records;
+    elements_.count = records ? count : 0;
+    elementCount_ = static_cast<int>(elements_.count);
+    for (const ElementRecord& record : elements_) {
         if (record.kind == ELEM_HEXA || record.kind == ELEM_TETRA || record.kind == ELEM_PRISM ||
             record.kind == ELEM_PYRAMID)
             ++volumeElementCount_;
@@ -132,7 +143,7 @@ void CGNSWriter::prepareFieldNames() {
 // Everything the file cannot hold is found here, before the file exists.
 int CGNSWriter::checkInput() {
     bool ok = true;
-    if (nodeCount_ < 0 || (nodeCount_ > 0 && (!coordinates_ || coordinates_->size() <
+    if (nodeCount_ < 0 || (nodeCount_ > 0 && (!coordinates_ || coordinateValues_ <
                                                   3 * static_cast<std::size_t>(nodeCount_)))) {
         errorList_.add("CGNSWriter - Fewer coordinates than nodes");
         return 1;
@@ -183,7 +194,7 @@ bool CGNSWriter::validRecord(const ElementRecord& record) const {
 }
 
 bool CGNSWriter::checkElements() {
-    const std::vector<ElementRecord>& records = *elements_;
+    const ElementRecordView& records = elements_;
     if (periodicPartners_.size() < periodicNodes_.size()) {
         errorList_.add("CGNSWriter - Fewer periodic partners than periodic nodes");
         return false;
@@ -251,7 +262,7 @@ bool CGNSWriter::checkConditions() {
     std::vector<char> facePatch(partitioned_ ? flagCount : 0, 0);
     if (partitioned_) {
         for (std::size_t r : otherRecords_) {
-            const ElementRecord& record = (*elements_)[r];
+            const ElementRecord& record = elements_[r];
             if (elementDimension[record.kind] == 2 && record.patchId >= 0 &&
                 static_cast<std::size_t>(record.patchId) < flagCount)
                 facePatch[static_cast<std::size_t>(record.patchId)] = 1;

@@ -7,10 +7,21 @@
 #include <utility>
 #include <vector>
 
+#include "BulkAllocator.h"
 #include "CGNSRecords.h"
 #include "Records.h"
 
 class CGNSReader;
+
+// Non-owning view of the caller's element records.
+struct ElementRecordView {
+    const ElementRecord* data = nullptr;
+    std::size_t count = 0;
+    std::size_t size() const { return count; }
+    const ElementRecord& operator[](std::size_t i) const { return data[i]; }
+    const ElementRecord* begin() const { return data; }
+    const ElementRecord* end() const { return data + count; }
+};
 
 // Counts of one output zone, filled by the zone partition.
 struct WriterZoneInfo {
@@ -41,7 +52,9 @@ public:
     // Inputs. Coordinates (3 doubles per node), elements and field values are kept
     // by reference: the caller keeps them alive and unchanged until write returns.
     void setNodes(int count, const std::vector<double>& coordinates);
+    void setNodes(int count, const double* coordinates, std::size_t values);
     void setCells(const std::vector<ElementRecord>& elements);
+    void setCells(const ElementRecord* records, std::size_t count);
     void setPeriodicNodes(const std::vector<int>& nodes, const std::vector<int>& partners);
     void setSourceReader(CGNSReader* reader);
     void setCoordinateSystem(int code);  // 1 Cartesian, 9 cylindrical
@@ -83,7 +96,7 @@ private:
     std::string zoneNameFor(int zone) const;
     std::string solutionName() const;
     int zoneOfRecord(const ElementRecord& record) const;
-    void appendNodes(const ElementRecord& record, std::vector<int>& connectivity) const;
+    void appendNodes(const ElementRecord& record, BulkVector<int>& connectivity) const;
     std::vector<int> zoneVolumeIds(int zone) const;
     std::vector<std::string> volumeSectionNames(int zone, std::vector<int>& types) const;
     // Surface records of the zone, in record order.
@@ -107,8 +120,7 @@ private:
     int writeRangeBoundaryConditions(int base, int zone);
     int writeSolution(int base, int zone);
     int writeSection(int base, int zone, const std::string& name, int type, int first,
-                     int last, const std::vector<int>& connectivity,
-                     const std::vector<int>* offsets, int* section);
+                     int last, const int* connectivity, const int* offsets, int* section);
     void queueLibraryError();
 
     int fileIndex_ = 0;
@@ -116,22 +128,23 @@ private:
     int firstTriangleElement_ = 0;
     int firstQuadElement_ = 0;
     int nodeCount_ = 0;
-    const std::vector<double>* coordinates_ = nullptr;
+    const double* coordinates_ = nullptr;
+    std::size_t coordinateValues_ = 0;
     int coordinateSystem_ = 1;
     int baseIndex_ = 0;
     int elementCount_ = 0;
     int volumeElementCount_ = 0;
     int dropletSolutionCount_ = 0;
-    const std::vector<ElementRecord>* elements_ = nullptr;
+    ElementRecordView elements_;
     std::map<std::string, std::pair<int, int>> boundarySectionRanges_;
     ReferenceState referenceValues_;
     std::vector<int> periodicNodes_;
     std::vector<int> periodicPartners_;
-    std::vector<int> recordElementNumber_;
+    BulkVector<int> recordElementNumber_;
     std::vector<WriterZoneInfo> zoneInfos_;
     std::vector<int> volumeZoneMap_;
-    std::vector<int> nodeLocalIndex_;
-    std::vector<int> nodeZoneMap_;
+    BulkVector<int> nodeLocalIndex_;
+    BulkVector<int> nodeZoneMap_;
     std::vector<int> bcZoneMap_;
     CGNSReader* sourceReader_ = nullptr;
     std::vector<std::string> nodalFieldNames_;

@@ -30,7 +30,7 @@ int printFailure(int status) {
 int CGNSWriter::writeBoundaryConditions(int base, int zone) {
     const std::vector<BoundaryConditionRecord>* conditions = conditionsInUse();
     if (!conditions) return 0;
-    const std::vector<ElementRecord>& records = *elements_;
+    const ElementRecordView& records = elements_;
     if (!bcZoneMap_.empty() &&
         std::find(bcZoneMap_.begin(), bcZoneMap_.end(), zone) == bcZoneMap_.end())
         return 0;

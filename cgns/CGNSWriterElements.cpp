@@ -19,17 +19,17 @@ const int mixedType = CGNS_ENUMV(MIXED);
 
 // One library call per section; MIXED sections need the offsets form.
 int CGNSWriter::writeSection(int base, int zone, const std::string& name, int type, int first,
-                             int last, const std::vector<int>& connectivity,
-                             const std::vector<int>* offsets, int* section) {
+                             int last, const int* connectivity, const int* offsets,
+                             int* section) {
     const auto elementType = static_cast<CGNS_ENUMT(ElementType_t)>(type);
     if (type == mixedType)
         return cg_poly_section_write(fileIndex_, base, zone, storedName(name).c_str(), elementType,
-                                     first, last, 0, connectivity.data(), offsets->data(), section);
+                                     first, last, 0, connectivity, offsets, section);
     return cg_section_write(fileIndex_, base, zone, storedName(name).c_str(), elementType, first,
-                            last, 0, connectivity.data(), section);
+                            last, 0, connectivity, section);
 }
 
-void CGNSWriter::appendNodes(const ElementRecord& record, std::vector<int>& connectivity) const {
+void CGNSWriter::appendNodes(const ElementRecord& record, BulkVector<int>& connectivity) const {
     const std::size_t at = connectivity.size();
     connectivity.resize(at + record.numNodes);
     int* out = connectivity.data() + at;
@@ -74,7 +74,7 @@ std::vector<std::string> CGNSWriter::volumeSectionNames(int zone, std::vector<in
 }
 
 std::vector<std::size_t> CGNSWriter::zoneFaces(int zone, const std::vector<char>* inZone) const {
-    const std::vector<ElementRecord>& records = *elements_;
+    const ElementRecordView& records = elements_;
     std::vector<std::size_t> faces;
     for (std::size_t r : otherRecords_) {
         if (elementDimension[records[r].kind] != 2) continue;
@@ -87,7 +87,7 @@ std::vector<std::size_t> CGNSWriter::zoneFaces(int zone, const std::vector<char>
 int CGNSWriter::writeElements(int base, int zone) {
     static const int kindOrder[] = {ELEM_HEXA,     ELEM_TETRA, ELEM_PRISM, ELEM_PYRAMID,
                                     ELEM_TRIANGLE, ELEM_QUAD,  ELEM_BAR,   ELEM_NODE};
-    const std::vector<ElementRecord>& records = *elements_;
+    const ElementRecordView& records = elements_;
     if (recordElementNumber_.size() != records.size()) recordElementNumber_.assign(records.size(), -1);
     const WriterZoneInfo& info = zoneInfos_[zone - 1];
     const bool single = zoneInfos_.size() == 1;
@@ -104,7 +104,7 @@ int CGNSWriter::writeElements(int base, int zone) {
 
     int firstByKind[10] = {0};
     int next = 1;
-    std::vector<int> connectivity[10];
+    BulkVector<int> connectivity[10];
     for (int kind : kindOrder) {
         firstByKind[kind] = next;
         next += countByKind[kind];
@@ -132,9 +132,9 @@ int CGNSWriter::writeElements(int base, int zone) {
         const CGNSKindInfo& kindInfo = cgnsKindInfo(kind);
         int section = 0;
         int status = writeSection(base, zone, kindInfo.sectionName, kindInfo.cgnsType,
-                                  firstByKind[kind], nextByKind[kind] - 1, connectivity[kind],
+                                  firstByKind[kind], nextByKind[kind] - 1, connectivity[kind].data(),
                                   nullptr, &section);
-        std::vector<int>().swap(connectivity[kind]);  // free as soon as written
+        BulkVector<int>().swap(connectivity[kind]);  // free as soon as written
         if (status != 0) {
             queueLibraryError();
             return status;
@@ -149,7 +149,7 @@ int CGNSWriter::writeElements(int base, int zone) {
 }
 
 int CGNSWriter::writeElementsWithParentData(int base, int zone) {
-    const std::vector<ElementRecord>& records = *elements_;
+    const ElementRecordView& records = elements_;
     if (recordElementNumber_.size() != records.size()) recordElementNumber_.assign(records.size(), -1);
     static const std::vector<BoundaryConditionRecord> noConditions;
     const std::vector<BoundaryConditionRecord>& conditions =
@@ -193,8 +193,8 @@ int CGNSWriter::writeElementsWithParentData(int base, int zone) {
 
     int next = 1;
     int written = 0;
-    std::vector<int> connectivity;
-    std::vector<int> offsets;
+    BulkVector<int> connectivity;
+    BulkVector<int> offsets;
     const WriterZoneInfo& info = zoneInfos_[zone - 1];
     for (std::size_t l = 0; l < names.size(); ++l) {
         const int volumeId = volumeIds[l];
@@ -248,15 +248,15 @@ int CGNSWriter::writeElementsWithParentData(int base, int zone) {
         }
         written += cells;
         int section = 0;
-        int status = writeSection(base, zone, names[l], type, first, next - 1, connectivity,
-                                  &offsets, &section);
+        int status = writeSection(base, zone, names[l], type, first, next - 1,
+                                  connectivity.data(), offsets.data(), &section);
         if (status != 0) {
             queueLibraryError();
             return status;
         }
     }
-    std::vector<int>().swap(connectivity);
-    std::vector<int>().swap(offsets);
+    BulkVector<int>().swap(connectivity);
+    BulkVector<int>().swap(offsets);
     const int expected = info.volumeCount();
     if (written != expected) {
         std::printf("Internal error on volume cell count %d / %d\n", written, expected);
@@ -327,8 +327,8 @@ int CGNSWriter::writeElementsWithParentData(int base, int zone) {
             recordElementNumber_[faces[f]] = next++ - 1;
         }
         int section = 0;
-        int status = writeSection(base, zone, condition.name, type, first, next - 1, connectivity,
-                                  &offsets, &section);
+        int status = writeSection(base, zone, condition.name, type, first, next - 1,
+                                  connectivity.data(), offsets.data(), &section);
         if (status == 0) {
             const std::size_t n = faces.size();
             std::vector<int> parentData(4 * n, 0);

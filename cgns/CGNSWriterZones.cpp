@@ -21,7 +21,7 @@ int CGNSWriter::zoneOfRecord(const ElementRecord& record) const {
 // the first that cannot be used (its index in invalid).
 int CGNSWriter::partitionZones(int* split, std::size_t* invalid, long long* connectivitySize) {
     if (split) *split = 0;
-    const std::vector<ElementRecord>& records = *elements_;
+    const ElementRecordView& records = elements_;
     int sourceZones = 1;
     if (sourceReader_) sourceZones = sourceReader_->lastZone() - sourceReader_->firstZone() + 1;
 
@@ -71,7 +71,7 @@ int CGNSWriter::partitionZones(int* split, std::size_t* invalid, long long* conn
             const int next = nodeZoneMap_[record.nodes[n]];
             if (next != zone && zone >= 0 && next >= 0) twoZones = true;
             if (next != zone) {
-                const double* xyz = coordinates_->data();
+                const double* xyz = coordinates_;
                 std::printf("volume id ambiguity %d %d bc %d\n", zone, next, record.tag);
                 std::printf(" conn %d %d %d / %d\n", record.nodes[0], record.nodes[1],
                             record.nodes[2], record.numNodes);
@@ -147,8 +147,8 @@ int CGNSWriter::writeCoordinates(int base, int zone) {
         failed = true;
     }
     const WriterZoneInfo& info = zoneInfos_[zone - 1];
-    std::vector<double> values(failed ? 0 : static_cast<std::size_t>(info.nodeTotal));
-    const double* xyz = coordinates_->data();
+    BulkVector<double> values(failed ? 0 : static_cast<std::size_t>(info.nodeTotal));
+    const double* xyz = coordinates_;
     const bool wholeGrid = info.nodeTotal == nodeCount_;
     for (int c = 0; c < 3 && !failed; ++c) {
         std::size_t k = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BoundaryGrouping.h"
+#include "BulkAllocator.h"
 #include "CGNSReader.h"
 #include "CGNSWriter.h"
 #include "FieldNaming.h"
@@ -14,15 +15,16 @@
 
 namespace {
 
-// The writer keeps references to all of these until write returns.
+// The writer keeps references to all of these until write returns. The large
+// arrays sit on huge pages: first touching them is a large share of the run.
 struct GridArrays {
-    std::vector<double> coordinates;
-    std::vector<ElementRecord> elements;
-    std::vector<std::vector<double>> doubledFields;  // two-dimensional mode only
+    BulkVector<double> coordinates;
+    BulkVector<ElementRecord> elements;
+    std::vector<BulkVector<double>> doubledFields;  // two-dimensional mode only
     TALVENReader solutionReader;                     // owns the field values
 };
 
-void fillCoordinates(TALVENReader& reader, bool twoDimensional, std::vector<double>& out) {
+void fillCoordinates(TALVENReader& reader, bool twoDimensional, BulkVector<double>& out) {
     const std::size_t n = static_cast<std::size_t>(reader.nodeCount());
     const double* xyz = reader.coordinates();
     out.clear();
@@ -35,7 +37,7 @@ void fillCoordinates(TALVENReader& reader, bool twoDimensional, std::vector<doub
 
 // Each record is built once and appended: no zero-filling pass over the vector.
 void fillElements(const TALVENReader& reader, bool twoDimensional, int n,
-                  std::vector<ElementRecord>& out) {
+                  BulkVector<ElementRecord>& out) {
     const int faceCount = reader.boundaryFaceCount();
     const int cellCount = reader.cellCount();
     out.reserve(static_cast<std::size_t>(faceCount) + static_cast<std::size_t>(cellCount));
@@ -114,7 +116,7 @@ int addFields(const RunSettings& settings, int nodeCount, CGNSReader& templateRe
         if (name == "VOID") continue;
         const double* used = values;
         if (settings.twoDimensional) {
-            std::vector<double> doubled(values, values + n);
+            BulkVector<double> doubled(values, values + n);
             doubled.insert(doubled.end(), values, values + n);
             arrays.doubledFields.push_back(std::move(doubled));
             used = arrays.doubledFields.back().data();
@@ -160,7 +162,8 @@ int runConversion(const RunSettings& settings, TALVENReader& reader,
     std::printf("...Setting nodes...\n");
     const int n = reader.nodeCount();
     fillCoordinates(reader, settings.twoDimensional, arrays.coordinates);
-    writer.setNodes(settings.twoDimensional ? 2 * n : n, arrays.coordinates);
+    writer.setNodes(settings.twoDimensional ? 2 * n : n, arrays.coordinates.data(),
+                    arrays.coordinates.size());
     writer.setDescription("Written by QVR talven2cgns");
 
     std::printf("...Setting periodic nodes...\n");
@@ -172,7 +175,7 @@ int runConversion(const RunSettings& settings, TALVENReader& reader,
         writer.setBoundaryConditions(std::move(conditions));
         std::printf("...Setting cells and boundary faces...\n");
         fillElements(reader, settings.twoDimensional, n, arrays.elements);
-        writer.setCells(arrays.elements);
+        writer.setCells(arrays.elements.data(), arrays.elements.size());
         reader.close();
         if (settings.solutionPath.empty() || settings.solutionPath[0] != '-')
             status = addFields(settings, n, templateReader, writer, arrays);
