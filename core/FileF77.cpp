@@ -30,7 +30,7 @@ void swapInPlace(void* data, std::size_t count, int size) {
 
 // Base-10 integer with optional sign, as "%d" takes it (blanks already skipped).
 // Values outside the int range are refused rather than wrapped.
-bool parseIntAt(const char*& p, const char* end, int& value) {
+bool parseAt(const char*& p, const char* end, int& value) {
     const char* q = p;
     bool negative = false;
     if (q < end && (*q == '+' || *q == '-')) {
@@ -52,7 +52,7 @@ bool parseIntAt(const char*& p, const char* end, int& value) {
 }
 
 // Real number as "%lf" takes it; end must point at a zero byte for the fallback.
-bool parseDoubleAt(const char*& p, const char* end, double& value) {
+bool parseAt(const char*& p, const char* end, double& value) {
     const char* q = p;
     if (q < end && *q == '+') {
         ++q;
@@ -261,30 +261,15 @@ bool FileF77::skipSpace() {
     }
 }
 
-bool FileF77::parseInt(int& value) {
+template <class T>
+bool FileF77::parseNumber(T& value) {
     if (!skipSpace()) return false;
     std::size_t window = kTokenWindow;
     while (true) {
         ensure(window);
         const char* p = buf_.get() + pos_;
         const char* end = buf_.get() + end_;
-        if (!parseIntAt(p, end, value)) return false;
-        if (p < end || eof_) {
-            pos_ = std::size_t(p - buf_.get());
-            return true;
-        }
-        window *= 2;  // leading zeros ran into the end of the buffer
-    }
-}
-
-bool FileF77::parseDouble(double& value) {
-    if (!skipSpace()) return false;
-    std::size_t window = kTokenWindow;
-    while (true) {
-        ensure(window);
-        const char* p = buf_.get() + pos_;
-        const char* end = buf_.get() + end_;
-        if (!parseDoubleAt(p, end, value)) return false;
+        if (!parseAt(p, end, value)) return false;
         // A token that runs into the end of the buffer may go on in the file.
         if (p < end || eof_) {
             pos_ = std::size_t(p - buf_.get());
@@ -302,12 +287,7 @@ int FileF77::readList(int n, bool progress, Store store) {
     while (c < n) {
         if (!skipSpace()) break;
         T value{};
-        bool ok;
-        if constexpr (std::is_same_v<T, int>) {
-            ok = parseInt(value);
-        } else {
-            ok = parseDouble(value);
-        }
+        const bool ok = parseNumber(value);
         if (progress && callback_) {
             ++counter_;
             if (interval_ != 0 && counter_ % interval_ == 0)
@@ -317,13 +297,7 @@ int FileF77::readList(int n, bool progress, Store store) {
         if (ensure(1) && buf_[pos_] == '*') {
             ++pos_;
             T repeated{};
-            bool okRepeat;
-            if constexpr (std::is_same_v<T, int>) {
-                okRepeat = parseInt(repeated);
-            } else {
-                okRepeat = parseDouble(repeated);
-            }
-            if (!okRepeat) return 1;
+            if (!parseNumber(repeated)) return 1;
             const double count = double(value);
             if (!(count >= 0.0) || count > double(n - c)) return 1;
             const int repeat = int(count);
@@ -388,7 +362,7 @@ int FileF77::readIntsPerLine(int* values, int n, int perLine) {
         const char* p = begin;
         for (int k = 0; k < perLine; ++k) {
             while (p < lf && (*p == ' ' || *p == '\t')) ++p;
-            if (!parseIntAt(p, lf, *out)) return 1;
+            if (!parseAt(p, lf, *out)) return 1;
             ++out;
         }
         while (p < lf && *p == ' ') ++p;
@@ -515,7 +489,7 @@ void FileF77::skipLine() {
 int FileF77::readPoint(double& x, double& y, double& z, int& id) {
     if (!file_) return 1;
     if (!binary_) {
-        if (!parseDouble(x) || !parseDouble(y) || !parseDouble(z) || !parseInt(id)) return 1;
+        if (!parseNumber(x) || !parseNumber(y) || !parseNumber(z) || !parseNumber(id)) return 1;
         skipSpace();
         return 0;
     }

@@ -54,8 +54,8 @@ private:
     bool ensure(std::size_t want) { return end_ - pos_ >= want || refill(want); }
     bool refill(std::size_t want);
     bool skipSpace();
-    bool parseInt(int& value);
-    bool parseDouble(double& value);
+    template <class T>
+    bool parseNumber(T& value);
     void dropBuffer();
 
     bool binary_ = false;
