@@ -13,9 +13,6 @@
 #include "CGNSReader.h"
 
 namespace {
-// Largest volume id accepted: the zone map is sized by the largest id.
-const int maxVolumeId = 1 << 20;
-
 // Node names of a FlowSolution_t besides its fields.
 const char* const solutionChildNames[] = {"GridLocation", "TurbulentScalars_1",
                                           "TurbulentScalars_2"};
@@ -49,11 +46,12 @@ void CGNSWriter::setCells(const ElementRecord* records, std::size_t count) {
     elements_.data = records;
     elements_.count = records ? count : 0;
     elementCount_ = static_cast<int>(elements_.count);
-    for (const ElementRecord& record : elements_) {
-        if (record.kind == ELEM_HEXA || record.kind == ELEM_TETRA || record.kind == ELEM_PRISM ||
-            record.kind == ELEM_PYRAMID)
-            ++volumeElementCount_;
-    }
+    // Counted per kind: the one-zone layout sizes its sections by these counts.
+    std::size_t counts[256] = {};
+    for (const ElementRecord& record : elements_) ++counts[record.kind];
+    for (int kind = 0; kind < 10; ++kind) kindCounts_[kind] = counts[kind];
+    volumeElementCount_ += static_cast<int>(counts[ELEM_HEXA] + counts[ELEM_TETRA] +
+                                            counts[ELEM_PRISM] + counts[ELEM_PYRAMID]);
 }
 
 void CGNSWriter::setPeriodicNodes(const std::vector<int>& nodes, const std::vector<int>& partners) {
@@ -184,15 +182,6 @@ int CGNSWriter::checkInput() {
     return ok ? 0 : 1;
 }
 
-bool CGNSWriter::validRecord(const ElementRecord& record) const {
-    bool valid = isElementKind(record.kind) && record.numNodes == cgnsKindInfo(record.kind).nodes &&
-                 (elementDimension[record.kind] != 3 ||
-                  (record.volumeId >= 0 && record.volumeId <= maxVolumeId));
-    for (int n = 0; valid && n < record.numNodes; ++n)
-        valid = record.nodes[n] >= 0 && record.nodes[n] < nodeCount_;
-    return valid;
-}
-
 bool CGNSWriter::checkElements() {
     const ElementRecordView& records = elements_;
     if (periodicPartners_.size() < periodicNodes_.size()) {
@@ -211,7 +200,9 @@ bool CGNSWriter::checkElements() {
     int split = 0;
     long long connectivitySize = 0;
     std::size_t invalid = records.size();
-    int unplaced = partitionZones(&split, &invalid, &connectivitySize);
+    int unplaced = singleZoneSections()
+                       ? partitionSingleZone(&split, &invalid, &connectivitySize)
+                       : partitionZones(&split, &invalid, &connectivitySize);
     partitioned_ = invalid == records.size();
     if (!partitioned_) {
         const ElementRecord& record = records[invalid];
@@ -298,14 +289,24 @@ bool CGNSWriter::checkConditions() {
     return ok;
 }
 
+void CGNSWriter::releaseSections() {
+    for (IntBuffer& buffer : sectionConnectivity_) buffer.release();
+    sectionsBuilt_ = false;
+}
+
 int CGNSWriter::write(const std::string& name) {
     const std::string path = name + ".cgns";
     partitioned_ = false;
+    sectionsBuilt_ = false;
     int status = checkInput();
-    if (status != 0) return status;
+    if (status != 0) {
+        releaseSections();
+        return status;
+    }
 
     status = cg_open(path.c_str(), CG_MODE_WRITE, &fileIndex_);
     if (status != 0) {
+        releaseSections();
         errorList_.add("CGNSWriter - Cannot create " + path);
         queueLibraryError();
         fileIndex_ = 0;
@@ -337,6 +338,7 @@ int CGNSWriter::write(const std::string& name) {
         if (status == 0) status = writeSolution(baseIndex_, zone);
     }
     if (status != 0 && errorList_.empty()) queueLibraryError();
+    releaseSections();
 
     int closeStatus = cg_close(fileIndex_);
     if (closeStatus != 0) {

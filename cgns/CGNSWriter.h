@@ -13,6 +13,33 @@
 
 class CGNSReader;
 
+// Uninitialised int array on huge pages: section connectivity is filled once and
+// written once, so zero-filling it first would only cost time.
+class IntBuffer {
+public:
+    IntBuffer() = default;
+    IntBuffer(const IntBuffer&) = delete;
+    IntBuffer& operator=(const IntBuffer&) = delete;
+    ~IntBuffer() { release(); }
+    void allocate(std::size_t count) {
+        release();
+        if (count == 0) return;
+        data_ = BulkAllocator<int>().allocate(count);
+        size_ = count;
+    }
+    void release() {
+        if (data_) BulkAllocator<int>().deallocate(data_, size_);
+        data_ = nullptr;
+        size_ = 0;
+    }
+    int* data() const { return data_; }
+    std::size_t size() const { return size_; }
+
+private:
+    int* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
 // Non-owning view of the caller's element records.
 struct ElementRecordView {
     const ElementRecord* data = nullptr;
@@ -110,6 +137,12 @@ private:
     int writeBase(int* base);
     int partitionZones(int* split = nullptr, std::size_t* invalid = nullptr,
                        long long* connectivitySize = nullptr);
+    bool singleZoneSections() const;
+    int partitionSingleZone(int* split, std::size_t* invalid, long long* connectivitySize);
+    int placeOtherRecords(int* split);
+    void finishPartition();
+    int writeBuiltSections(int base, int zone);
+    void releaseSections();
     bool validRecord(const ElementRecord& record) const;
     int writeZone(int base, int zone);
     int writeCoordinates(int base, int zone);
@@ -157,4 +190,10 @@ private:
     std::vector<std::string> cgnsFieldNames_;  // names as written, unique after trimming
     bool partitioned_ = false;
     std::vector<std::size_t> otherRecords_;  // records that are no volume cells, in order
+    std::size_t kindCounts_[10] = {};        // records of each kind in the current records
+    // Sections of the one-zone layout, filled while the records are checked.
+    bool sectionsBuilt_ = false;
+    IntBuffer sectionConnectivity_[10];
+    int sectionFirst_[10] = {};
+    int sectionLast_[10] = {};
 };

@@ -83,8 +83,38 @@ std::vector<std::size_t> CGNSWriter::zoneFaces(int zone, const std::vector<char>
     return faces;
 }
 
+// The sections that the one-zone partition filled, each freed once written.
+int CGNSWriter::writeBuiltSections(int base, int zone) {
+    static const int kindOrder[] = {ELEM_HEXA,     ELEM_TETRA, ELEM_PRISM, ELEM_PYRAMID,
+                                    ELEM_TRIANGLE, ELEM_QUAD,  ELEM_BAR,   ELEM_NODE};
+    firstTriangleElement_ = sectionFirst_[ELEM_TRIANGLE];
+    firstQuadElement_ = sectionFirst_[ELEM_QUAD];
+    int sections = 0;
+    for (int kind : kindOrder) {
+        if (sectionLast_[kind] < sectionFirst_[kind]) continue;
+        const CGNSKindInfo& kindInfo = cgnsKindInfo(kind);
+        int section = 0;
+        int status = writeSection(base, zone, kindInfo.sectionName, kindInfo.cgnsType,
+                                  sectionFirst_[kind], sectionLast_[kind],
+                                  sectionConnectivity_[kind].data(), nullptr, &section);
+        sectionConnectivity_[kind].release();
+        if (status != 0) {
+            queueLibraryError();
+            return status;
+        }
+        if (section != ++sections) {
+            errorList_.add("CGNSWriter - Unexpected write error (elements)");
+            queueLibraryError();
+            return 2;
+        }
+    }
+    releaseSections();
+    return 0;
+}
+
 // One pass over the records fills the connectivity of every kind's section.
 int CGNSWriter::writeElements(int base, int zone) {
+    if (sectionsBuilt_ && zone == 1) return writeBuiltSections(base, zone);
     static const int kindOrder[] = {ELEM_HEXA,     ELEM_TETRA, ELEM_PRISM, ELEM_PYRAMID,
                                     ELEM_TRIANGLE, ELEM_QUAD,  ELEM_BAR,   ELEM_NODE};
     const ElementRecordView& records = elements_;

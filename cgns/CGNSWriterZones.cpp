@@ -1,6 +1,7 @@
 // Zone partition, zones and node coordinates of the CGNS writer.
 #include <cgnslib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -9,9 +10,44 @@
 #include "CGNSReader.h"
 #include "CGNSWriter.h"
 
+namespace {
+// Largest volume id accepted: the zone map is sized by the largest id.
+const int maxVolumeId = 1 << 20;
+
+const int sectionKindOrder[] = {ELEM_HEXA,     ELEM_TETRA, ELEM_PRISM, ELEM_PYRAMID,
+                                ELEM_TRIANGLE, ELEM_QUAD,  ELEM_BAR,   ELEM_NODE};
+
+// A known kind with its node count, nodes in range, a volume id the zone map can hold.
+inline bool recordIsValid(const ElementRecord& record, int nodeCount) {
+    const int kind = record.kind;
+    if (!isElementKind(kind) || record.numNodes != cgnsKindTable[kind].nodes) return false;
+    if (elementDimension[kind] == 3 && (record.volumeId < 0 || record.volumeId > maxVolumeId))
+        return false;
+    bool valid = true;
+    for (int n = 0; n < record.numNodes; ++n)
+        valid &= static_cast<unsigned>(record.nodes[n]) < static_cast<unsigned>(nodeCount);
+    return valid;
+}
+}  // namespace
+
+bool CGNSWriter::validRecord(const ElementRecord& record) const {
+    return recordIsValid(record, nodeCount_);
+}
+
 int CGNSWriter::zoneOfRecord(const ElementRecord& record) const {
     if (elementDimension[record.kind] == 3) return volumeZoneMap_[record.volumeId];
     return nodeZoneMap_[record.nodes[record.numNodes - 1]];
+}
+
+// Zone map entries before any record: one per mixed volume section of each source zone.
+static void initialVolumeZoneMap(CGNSReader* source, std::vector<int>& map) {
+    map.clear();
+    int sourceZones = 1;
+    if (source) sourceZones = source->lastZone() - source->firstZone() + 1;
+    for (int z = 1; z <= sourceZones; ++z) {
+        int n = source ? source->mixedVolumeSectionCount(z) : 0;
+        map.insert(map.end(), n > 0 ? n : 1, z - 1);
+    }
 }
 
 // Returns the number of surface, bar and point records that got no zone
@@ -22,21 +58,14 @@ int CGNSWriter::zoneOfRecord(const ElementRecord& record) const {
 int CGNSWriter::partitionZones(int* split, std::size_t* invalid, long long* connectivitySize) {
     if (split) *split = 0;
     const ElementRecordView& records = elements_;
-    int sourceZones = 1;
-    if (sourceReader_) sourceZones = sourceReader_->lastZone() - sourceReader_->firstZone() + 1;
-
-    volumeZoneMap_.clear();
+    initialVolumeZoneMap(sourceReader_, volumeZoneMap_);
     zoneInfos_.clear();
-    for (int z = 1; z <= sourceZones; ++z) {
-        int n = sourceReader_ ? sourceReader_->mixedVolumeSectionCount(z) : 0;
-        volumeZoneMap_.insert(volumeZoneMap_.end(), n > 0 ? n : 1, z - 1);
-    }
     nodeZoneMap_.assign(static_cast<std::size_t>(nodeCount_), -1);
 
     otherRecords_.clear();
     for (std::size_t r = 0; r < records.size(); ++r) {
         const ElementRecord& record = records[r];
-        if (invalid && !validRecord(record)) {
+        if (invalid && !recordIsValid(record, nodeCount_)) {
             *invalid = r;
             return 0;
         }
@@ -61,7 +90,14 @@ int CGNSWriter::partitionZones(int* split, std::size_t* invalid, long long* conn
     }
     for (int zone : nodeZoneMap_)
         if (zone >= 0) ++zoneInfos_[zone].nodeTotal;
+    const int unplaced = placeOtherRecords(split);
+    finishPartition();
+    return unplaced;
+}
 
+// The records that are no volume cells go to the zone of their nodes.
+int CGNSWriter::placeOtherRecords(int* split) {
+    const ElementRecordView& records = elements_;
     int unplaced = 0;
     for (std::size_t r : otherRecords_) {
         const ElementRecord& record = records[r];
@@ -100,7 +136,11 @@ int CGNSWriter::partitionZones(int* split, std::size_t* invalid, long long* conn
         }
         ++info.elementTotal;
     }
+    return unplaced;
+}
 
+// Zone offsets and zone-local node numbers.
+void CGNSWriter::finishPartition() {
     int nodeOffset = 0;
     int elementOffset = 0;
     for (WriterZoneInfo& info : zoneInfos_) {
@@ -110,11 +150,136 @@ int CGNSWriter::partitionZones(int* split, std::size_t* invalid, long long* conn
         elementOffset += info.elementTotal;
     }
     std::vector<int> seen(zoneInfos_.size(), 0);
-    nodeLocalIndex_.assign(static_cast<std::size_t>(nodeCount_), -1);
+    nodeLocalIndex_.resize(static_cast<std::size_t>(nodeCount_));
+    const int* zoneOf = nodeZoneMap_.data();
+    int* local = nodeLocalIndex_.data();
     for (int node = 0; node < nodeCount_; ++node) {
-        const int zone = nodeZoneMap_[node];
-        if (zone >= 0) nodeLocalIndex_[node] = seen[zone]++;
+        const int zone = zoneOf[node];
+        local[node] = zone >= 0 ? seen[zone]++ : -1;
     }
+}
+
+// Without a source of several zones every volume id maps to zone 1, and the
+// one-section-per-kind layout can be built while the records are checked.
+bool CGNSWriter::singleZoneSections() const {
+    if (usesParentDataLayout()) return false;
+    return !sourceReader_ || sourceReader_->lastZone() - sourceReader_->firstZone() + 1 <= 1;
+}
+
+// partitionZones for one zone, filling the sections in the same pass. Node
+// numbers are global ones until the pass has shown whether every node is used.
+// When the records do not match the counts taken by setCells the sections are
+// dropped and writeElements builds them as for several zones.
+int CGNSWriter::partitionSingleZone(int* split, std::size_t* invalid,
+                                    long long* connectivitySize) {
+    *split = 0;
+    const ElementRecordView& records = elements_;
+    initialVolumeZoneMap(sourceReader_, volumeZoneMap_);
+    zoneInfos_.clear();
+    nodeZoneMap_.assign(static_cast<std::size_t>(nodeCount_), -1);
+    otherRecords_.clear();
+    recordElementNumber_.clear();
+    recordElementNumber_.reserve(records.size());
+
+    int next[10] = {0};
+    int* out[10] = {nullptr};
+    int* end[10] = {nullptr};
+    int number = 1;
+    for (int kind : sectionKindOrder) {
+        sectionFirst_[kind] = number;
+        next[kind] = number;
+        number += static_cast<int>(kindCounts_[kind]);
+        sectionConnectivity_[kind].allocate(kindCounts_[kind] *
+                                            static_cast<std::size_t>(cgnsKindTable[kind].nodes));
+        out[kind] = sectionConnectivity_[kind].data();
+        end[kind] = out[kind] + sectionConnectivity_[kind].size();
+    }
+
+    int* zoneOf = nodeZoneMap_.data();
+    int volumeCounts[10] = {0};
+    int largestVolumeId = -1;
+    bool fits = true;
+    long long slots = 0;
+    for (std::size_t r = 0; r < records.size(); ++r) {
+        const ElementRecord& record = records[r];
+        if (!recordIsValid(record, nodeCount_)) {
+            *invalid = r;
+            releaseSections();
+            return 0;
+        }
+        const int kind = record.kind;
+        const int count = record.numNodes;
+        slots += count + 1;
+        if (elementDimension[kind] != 3) {
+            otherRecords_.push_back(r);
+            recordElementNumber_.push_back(-1);  // numbered once its zone is known
+            continue;
+        }
+        largestVolumeId = std::max(largestVolumeId, record.volumeId);
+        ++volumeCounts[kind];
+        for (int n = 0; n < count; ++n) zoneOf[record.nodes[n]] = 0;
+        if (end[kind] - out[kind] >= count) {
+            int* at = out[kind];
+            for (int n = 0; n < count; ++n) at[n] = record.nodes[n] + 1;
+            out[kind] = at + count;
+        } else {
+            fits = false;
+        }
+        recordElementNumber_.push_back(next[kind]++ - 1);
+    }
+    *connectivitySize += slots;
+
+    if (largestVolumeId >= 0 && static_cast<std::size_t>(largestVolumeId) >= volumeZoneMap_.size())
+        volumeZoneMap_.resize(static_cast<std::size_t>(largestVolumeId) + 1, 0);
+    const int volumeTotal = volumeCounts[ELEM_HEXA] + volumeCounts[ELEM_TETRA] +
+                            volumeCounts[ELEM_PRISM] + volumeCounts[ELEM_PYRAMID];
+    if (volumeTotal > 0) {
+        zoneInfos_.resize(1);
+        WriterZoneInfo& info = zoneInfos_[0];
+        info.elementTotal = volumeTotal;
+        info.hexaCount = volumeCounts[ELEM_HEXA];
+        info.tetraCount = volumeCounts[ELEM_TETRA];
+        info.prismCount = volumeCounts[ELEM_PRISM];
+        info.pyramidCount = volumeCounts[ELEM_PYRAMID];
+        for (int node = 0; node < nodeCount_; ++node) info.nodeTotal += zoneOf[node] == 0;
+    }
+    const int unplaced = placeOtherRecords(split);
+    finishPartition();
+
+    // The sections hold what the zone counts say only when setCells saw these records.
+    if (fits && volumeTotal > 0) {
+        const WriterZoneInfo& info = zoneInfos_[0];
+        const int zoneCounts[][2] = {{ELEM_TRIANGLE, info.triangleCount}, {ELEM_QUAD, info.quadCount},
+                                     {ELEM_BAR, info.barCount},           {ELEM_NODE, info.pointCount}};
+        for (int kind : sectionKindOrder)
+            if (elementDimension[kind] == 3) fits = fits && volumeCounts[kind] == static_cast<int>(kindCounts_[kind]);
+        for (const auto& count : zoneCounts)
+            fits = fits && count[1] == static_cast<int>(kindCounts_[count[0]]);
+    }
+    if (!fits || volumeTotal == 0 || unplaced > 0) {
+        releaseSections();
+        return unplaced;
+    }
+    // A node that no cell uses shifts the zone-local numbers of the nodes after it.
+    if (zoneInfos_[0].nodeTotal != nodeCount_) {
+        const int* local = nodeLocalIndex_.data();
+        for (int kind : sectionKindOrder) {
+            if (elementDimension[kind] != 3) continue;
+            int* at = sectionConnectivity_[kind].data();
+            for (std::size_t i = 0; i < sectionConnectivity_[kind].size(); ++i) at[i] = local[at[i] - 1] + 1;
+        }
+    }
+    const int* local = nodeLocalIndex_.data();
+    for (std::size_t r : otherRecords_) {
+        const ElementRecord& record = records[r];
+        const int kind = record.kind;
+        int* at = out[kind];
+        for (int n = 0; n < record.numNodes; ++n) at[n] = local[record.nodes[n]] + 1;
+        out[kind] = at + record.numNodes;
+        recordElementNumber_[r] = next[kind]++ - 1;
+    }
+    for (int kind : sectionKindOrder) sectionLast_[kind] = next[kind] - 1;
+    sectionsBuilt_ = true;
     return unplaced;
 }
 
