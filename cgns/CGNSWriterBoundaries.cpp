@@ -3,6 +3,7 @@
 #include <cgnslib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "CGNSElementTables.h"
@@ -39,6 +40,9 @@ int CGNSWriter::writeBoundaryConditions(int base, int zone) {
     std::vector<int> points;
     std::vector<int> surfaceElements;
     const std::vector<std::size_t> faces = zoneFaces(zone, nullptr);
+    // One bit per zone node: each node enters a point list once, so only the
+    // distinct nodes are sorted.
+    std::vector<std::uint64_t> listed((static_cast<std::size_t>(nodeCount_) + 63) / 64, 0);
     for (std::size_t b = 0; b < conditions->size(); ++b) {
         if (!bcZoneMap_.empty() && bcZoneMap_[b] != zone) continue;
         const BoundaryConditionRecord& condition = (*conditions)[b];
@@ -53,8 +57,18 @@ int CGNSWriter::writeBoundaryConditions(int base, int zone) {
                     points.push_back(recordElementNumber_[r] + 1);
                     continue;
                 }
-                for (int n = 0; n < record.numNodes; ++n)
-                    points.push_back(nodeLocalIndex_[record.nodes[n]] + 1);
+                for (int n = 0; n < record.numNodes; ++n) {
+                    const int local = nodeLocalIndex_[record.nodes[n]];
+                    if (local < 0) {
+                        points.push_back(local + 1);
+                        continue;
+                    }
+                    std::uint64_t& word = listed[static_cast<std::size_t>(local) >> 6];
+                    const std::uint64_t bit = std::uint64_t(1) << (local & 63);
+                    if (word & bit) continue;
+                    word |= bit;
+                    points.push_back(local + 1);
+                }
                 if (surfacicList) surfaceElements.push_back(recordElementNumber_[r] + 1);
             }
         }
@@ -62,6 +76,9 @@ int CGNSWriter::writeBoundaryConditions(int base, int zone) {
             std::printf("  bc %s could not be written\n", condition.name.c_str());
             continue;
         }
+        if (vertex)
+            for (int point : points)
+                if (point > 0) listed[static_cast<std::size_t>(point - 1) >> 6] = 0;
         sortUnique(points);
         sortUnique(surfaceElements);
 

@@ -176,7 +176,6 @@ int CGNSWriter::partitionSingleZone(int* split, std::size_t* invalid,
     const ElementRecordView& records = elements_;
     initialVolumeZoneMap(sourceReader_, volumeZoneMap_);
     zoneInfos_.clear();
-    nodeZoneMap_.assign(static_cast<std::size_t>(nodeCount_), -1);
     otherRecords_.clear();
     recordElementNumber_.clear();
     recordElementNumber_.reserve(records.size());
@@ -195,7 +194,9 @@ int CGNSWriter::partitionSingleZone(int* split, std::size_t* invalid,
         end[kind] = out[kind] + sectionConnectivity_[kind].size();
     }
 
-    int* zoneOf = nodeZoneMap_.data();
+    // Byte marks stay in cache where the zone map would not.
+    std::vector<unsigned char> used(static_cast<std::size_t>(nodeCount_), 0);
+    unsigned char* mark = used.data();
     int volumeCounts[10] = {0};
     int largestVolumeId = -1;
     bool fits = true;
@@ -217,7 +218,7 @@ int CGNSWriter::partitionSingleZone(int* split, std::size_t* invalid,
         }
         largestVolumeId = std::max(largestVolumeId, record.volumeId);
         ++volumeCounts[kind];
-        for (int n = 0; n < count; ++n) zoneOf[record.nodes[n]] = 0;
+        for (int n = 0; n < count; ++n) mark[record.nodes[n]] = 1;
         if (end[kind] - out[kind] >= count) {
             int* at = out[kind];
             for (int n = 0; n < count; ++n) at[n] = record.nodes[n] + 1;
@@ -233,6 +234,14 @@ int CGNSWriter::partitionSingleZone(int* split, std::size_t* invalid,
         volumeZoneMap_.resize(static_cast<std::size_t>(largestVolumeId) + 1, 0);
     const int volumeTotal = volumeCounts[ELEM_HEXA] + volumeCounts[ELEM_TETRA] +
                             volumeCounts[ELEM_PRISM] + volumeCounts[ELEM_PYRAMID];
+    nodeZoneMap_.resize(static_cast<std::size_t>(nodeCount_));
+    int* zoneOf = nodeZoneMap_.data();
+    int usedNodes = 0;
+    for (int node = 0; node < nodeCount_; ++node) {
+        zoneOf[node] = mark[node] ? 0 : -1;
+        usedNodes += mark[node];
+    }
+    std::vector<unsigned char>().swap(used);
     if (volumeTotal > 0) {
         zoneInfos_.resize(1);
         WriterZoneInfo& info = zoneInfos_[0];
@@ -241,7 +250,7 @@ int CGNSWriter::partitionSingleZone(int* split, std::size_t* invalid,
         info.tetraCount = volumeCounts[ELEM_TETRA];
         info.prismCount = volumeCounts[ELEM_PRISM];
         info.pyramidCount = volumeCounts[ELEM_PYRAMID];
-        for (int node = 0; node < nodeCount_; ++node) info.nodeTotal += zoneOf[node] == 0;
+        info.nodeTotal = usedNodes;
     }
     const int unplaced = placeOtherRecords(split);
     finishPartition();
@@ -317,7 +326,13 @@ int CGNSWriter::writeCoordinates(int base, int zone) {
     const bool wholeGrid = info.nodeTotal == nodeCount_;
     for (int c = 0; c < 3 && !failed; ++c) {
         std::size_t k = 0;
-        for (int node = 0; node < nodeCount_; ++node) {
+        if (wholeGrid && (coordinateSystem_ == 1 || c == 2)) {
+            // the plain case: one component of every node
+            double* to = values.data();
+            for (int node = 0; node < nodeCount_; ++node) to[node] = xyz[3 * node + c];
+            k = static_cast<std::size_t>(nodeCount_);
+        }
+        for (int node = static_cast<int>(k); node < nodeCount_; ++node) {
             if (!wholeGrid && nodeZoneMap_[node] != zone - 1) continue;
             const double x = xyz[3 * node], y = xyz[3 * node + 1], z = xyz[3 * node + 2];
             double value = c == 0 ? x : (c == 1 ? y : z);
