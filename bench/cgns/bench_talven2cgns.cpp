@@ -5,8 +5,10 @@
 //   bench_talven2cgns --floor GRID SOLUTION adf|hdf OUTPUT   (the library floor, one run)
 //   bench_talven2cgns --read GRID SOLUTION                   (the TALVEN reads alone, one run)
 //
-// The conversion's time includes reading the TALVEN files, which the floor does
-// not; the read alone is timed too, so that the write side can be told apart.
+// The conversion's time is that of the whole process, reading the TALVEN files
+// included; the floor times only its library calls. The read alone is timed too,
+// so that the write side can be told apart, and the floor program's whole run is
+// shown beside the conversion's.
 //
 // Every run is a child process of its own, so that its peak resident size
 // (VmHWM, from wait4) belongs to that run alone.
@@ -22,11 +24,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "BoundaryGrouping.h"
+#include "CGNSRecords.h"
 #include "TALVENReader.h"
 #include "TalvenWriter.h"
 
@@ -47,7 +49,7 @@ struct ChildRun {
     bool ok = false;
     double wall = 1e30;  // best of the runs
     long peakKb = 0;     // largest of the runs
-    std::string output;
+    std::vector<std::string> outputs;  // standard output of each run
 };
 
 // Runs argv as a child with its standard output captured; wall time and peak RSS.
@@ -89,7 +91,7 @@ ChildRun spawnChild(const std::vector<std::string>& args) {
         best.ok = true;
         best.wall = std::min(best.wall, seconds(t0, t1));
         best.peakKb = std::max(best.peakKb, usage.ru_maxrss);
-        best.output = out;
+        best.outputs.push_back(out);
     }
     return best;
 }
@@ -116,9 +118,12 @@ talven_test::GridSpec benchGrid(int n) {
     return g;
 }
 
-// The library floor: the arrays are prepared first, then only the library calls
-// are timed (open, base, zone, three coordinates, one section per kind, one BC
-// per id, one solution with the fields, close).
+// The library floor: the same arrays written with the same library calls in the
+// same storage as the conversion (base with its reference data, zone, three
+// coordinates, one section per kind, one point-list condition per boundary id,
+// one solution with the fields). The TALVEN read and the building of the arrays
+// come first and are not timed; only the library calls from open to close are.
+// Its last line holds the library seconds, then the seconds of the array building.
 int floorRun(const char* gridPath, const char* solutionPath, const std::string& storage,
              const char* output) {
     TALVENReader reader;
@@ -126,6 +131,7 @@ int floorRun(const char* gridPath, const char* solutionPath, const std::string& 
         std::fprintf(stderr, "cannot read %s / %s\n", gridPath, solutionPath);
         return 1;
     }
+    const auto b0 = Clock::now();
     const int n = reader.nodeCount();
     std::vector<double> xyz[3];
     for (int a = 0; a < 3; ++a) {
@@ -136,45 +142,89 @@ int floorRun(const char* gridPath, const char* solutionPath, const std::string& 
         int kind;
         const char* name;
         ElementType_t type;
+        int nodes;
         std::vector<cgsize_t> connectivity;
         cgsize_t count = 0;
     };
-    std::vector<Section> sections = {{ELEM_HEXA, "Hexa", HEXA_8, {}},   {ELEM_TETRA, "Tetra", TETRA_4, {}},
-                                     {ELEM_PRISM, "Prism", PENTA_6, {}}, {ELEM_PYRAMID, "Pyramid", PYRA_5, {}},
-                                     {ELEM_TRIANGLE, "Triangle", TRI_3, {}}, {ELEM_QUAD, "Square", QUAD_4, {}}};
-    std::map<int, Section*> byKind;
+    std::vector<Section> sections = {{ELEM_HEXA, "Hexa", HEXA_8, 8, {}},
+                                     {ELEM_TETRA, "Tetra", TETRA_4, 4, {}},
+                                     {ELEM_PRISM, "Prism", PENTA_6, 6, {}},
+                                     {ELEM_PYRAMID, "Pyramid", PYRA_5, 5, {}},
+                                     {ELEM_TRIANGLE, "Triangle", TRI_3, 3, {}},
+                                     {ELEM_QUAD, "Square", QUAD_4, 4, {}}};
+    Section* byKind[256] = {};
     for (Section& s : sections) byKind[s.kind] = &s;
+    const CellRecord* cells = reader.cells();
+    const BoundaryFaceRecord* faces = reader.boundaryFaces();
+    for (int i = 0; i < reader.cellCount(); ++i) ++byKind[cells[i].kind]->count;
+    for (int i = 0; i < reader.boundaryFaceCount(); ++i) ++byKind[faces[i].kind]->count;
+    for (Section& s : sections) s.connectivity.reserve(static_cast<std::size_t>(s.count) * s.nodes);
     for (int i = 0; i < reader.cellCount(); ++i) {
-        const CellRecord& c = reader.cells()[i];
-        Section* s = byKind[c.kind];
-        for (int j = 0; j < c.numNodes; ++j) s->connectivity.push_back(c.nodes[j] + 1);
-        ++s->count;
+        Section* s = byKind[cells[i].kind];
+        for (int j = 0; j < cells[i].numNodes; ++j) s->connectivity.push_back(cells[i].nodes[j] + 1);
     }
-    std::map<int, std::set<cgsize_t>> bcNodes;
     for (int i = 0; i < reader.boundaryFaceCount(); ++i) {
-        const BoundaryFaceRecord& f = reader.boundaryFaces()[i];
-        Section* s = byKind[f.kind];
-        for (int j = 0; j < f.numNodes; ++j) {
-            s->connectivity.push_back(f.nodes[j] + 1);
-            bcNodes[f.tag].insert(f.nodes[j] + 1);
-        }
-        ++s->count;
+        Section* s = byKind[faces[i].kind];
+        for (int j = 0; j < faces[i].numNodes; ++j) s->connectivity.push_back(faces[i].nodes[j] + 1);
     }
-    std::map<int, std::vector<cgsize_t>> bcLists;
-    for (auto& [id, nodes] : bcNodes) bcLists[id].assign(nodes.begin(), nodes.end());
-    bcNodes.clear();
+    // One sorted node list per boundary id, as the conversion writes them.
+    // Names and types from the conversion's own grouping (which prints a line per id).
+    struct Condition {
+        std::string name;
+        int bcType;
+        std::vector<cgsize_t> nodes;
+    };
+    std::vector<Condition> conditions;
+    std::vector<char> seen(static_cast<std::size_t>(n), 0);
+    const std::vector<int> ids = reader.boundaryIds();
+    std::vector<std::string> names;
+    for (int id : ids) names.push_back(reader.boundaryName(id));
+    std::vector<BoundaryConditionRecord> grouped;
+    if (groupTalvenBoundaries(ids, names, grouped) != 0 || grouped.size() != ids.size()) return 1;
+    for (std::size_t b = 0; b < ids.size(); ++b) {
+        const int id = ids[b];
+        Condition c{grouped[b].name, grouped[b].bcType, {}};
+        for (int i = 0; i < reader.boundaryFaceCount(); ++i) {
+            if (faces[i].tag != id) continue;
+            for (int j = 0; j < faces[i].numNodes; ++j) {
+                const int node = faces[i].nodes[j];
+                if (!seen[static_cast<std::size_t>(node)]) c.nodes.push_back(node + 1);
+                seen[static_cast<std::size_t>(node)] = 1;
+            }
+        }
+        for (cgsize_t node : c.nodes) seen[static_cast<std::size_t>(node - 1)] = 0;
+        std::sort(c.nodes.begin(), c.nodes.end());
+        conditions.push_back(std::move(c));
+    }
     std::vector<const double*> fields;
     for (int f = 0; f < reader.fieldCount(); ++f) {
         double* v = nullptr;
         reader.fieldValues(f, &v);
         fields.push_back(v);
     }
+    ReferenceState reference;
+    setReferenceStateDefaults(reference);
+    const auto b1 = Clock::now();
 
     const auto t0 = Clock::now();
     int fn = 0, base = 0, zone = 0, index = 0;
     int status = cg_set_file_type(storage == "hdf" ? CG_FILE_HDF5 : CG_FILE_ADF);
     status = status ? status : cg_open(output, CG_MODE_WRITE, &fn);
     status = status ? status : cg_base_write(fn, "Base#1", 3, 3, &base);
+    status = status ? status : cg_goto(fn, base, "end");
+    status = status ? status : cg_dataclass_write(Dimensional);
+    status = status ? status : cg_units_write(Kilogram, Meter, Second, Kelvin, Degree);
+    status = status ? status : cg_equationset_write(3);
+    status = status ? status : cg_goto(fn, base, "FlowEquationSet_t", 1, "end");
+    status = status ? status : cg_governing_write(NSTurbulent);
+    status = status ? status : cg_goto(fn, base, "end");
+    status = status ? status : cg_state_write("Written by QVR talven2cgns");
+    const cgsize_t one = 1;
+    for (const auto& entry : reference) {
+        const double value = std::strtod(entry.second.c_str(), nullptr);
+        status = status ? status : cg_goto(fn, base, "ReferenceState_t", 1, "end");
+        status = status ? status : cg_array_write(entry.first.c_str(), RealDouble, 1, &one, &value);
+    }
     cgsize_t size[3] = {n, reader.cellCount(), 0};
     status = status ? status : cg_zone_write(fn, base, "Zone#1", size, Unstructured, &zone);
     const char* axes[] = {"CoordinateX", "CoordinateY", "CoordinateZ"};
@@ -187,14 +237,19 @@ int floorRun(const char* gridPath, const char* solutionPath, const std::string& 
                                   s.connectivity.data(), &index);
         first += s.count;
     }
-    for (const auto& [id, nodes] : bcLists) {
+    for (const Condition& c : conditions) {
         if (status) break;
-        const std::string name = "BC_" + std::to_string(id);
-        status = cg_boco_write(fn, base, zone, name.c_str(), BCWall, PointList,
-                               static_cast<cgsize_t>(nodes.size()), nodes.data(), &index);
+        status = cg_boco_write(fn, base, zone, c.name.c_str(), static_cast<BCType_t>(c.bcType), PointList,
+                               static_cast<cgsize_t>(c.nodes.size()), c.nodes.data(), &index);
+        status = status ? status : cg_goto(fn, base, "Zone_t", zone, "ZoneBC_t", 1, "BC_t", index, "end");
+        status = status ? status : cg_gridlocation_write(Vertex);
     }
     int solution = 0;
     status = status ? status : cg_sol_write(fn, base, zone, "Talven:Gas", Vertex, &solution);
+    status = status ? status : cg_goto(fn, base, "Zone_t", zone, "FlowSolution_t", solution, "end");
+    status = status ? status : cg_gridlocation_write(Vertex);
+    status = status ? status : cg_descriptor_write("TurbulentScalars_1", "Null");
+    status = status ? status : cg_descriptor_write("TurbulentScalars_2", "Null");
     for (std::size_t f = 0; f < fields.size() && status == 0; ++f) {
         const std::string name = "Field" + std::to_string(f + 1);
         status = cg_field_write(fn, base, zone, solution, RealDouble, name.c_str(), fields[f], &index);
@@ -205,7 +260,7 @@ int floorRun(const char* gridPath, const char* solutionPath, const std::string& 
         std::fprintf(stderr, "floor write failed: %s\n", cg_get_error());
         return 1;
     }
-    std::printf("%.6f\n", seconds(t0, t1));
+    std::printf("\n%.6f %.6f\n", seconds(t0, t1), seconds(b0, b1));
     return 0;
 }
 
@@ -270,13 +325,28 @@ int main(int argc, char** argv) {
             ++failures;
             continue;
         }
-        const double floorSeconds = std::atof(floorRunResult.output.c_str());
+        // Best of the runs for the floor's own two timings too.
+        double floorSeconds = 1e30, buildSeconds = 1e30;
+        for (const std::string& text : floorRunResult.outputs) {
+            double library = 0, build = 0;
+            const std::size_t line = text.find_last_of('\n', text.size() > 1 ? text.size() - 2 : 0);
+            const char* last = text.c_str() + (line == std::string::npos ? 0 : line + 1);
+            if (std::sscanf(last, "%lf %lf", &library, &build) != 2) continue;
+            floorSeconds = std::min(floorSeconds, library);
+            buildSeconds = std::min(buildSeconds, build);
+        }
         const double ratio = conversion.wall / floorSeconds;
         const double memory = conversion.peakKb / 1024.0 / arraysMb;
-        std::printf("%s: talven2cgns %.2f s, library floor %.2f s: %.2f x (target <= %.1f)\n", storage.c_str(),
-                    conversion.wall, floorSeconds, ratio, kTimeTarget);
+        std::printf("%s: talven2cgns %.2f s (whole process: TALVEN read, arrays, write, exit)\n",
+                    storage.c_str(), conversion.wall);
+        std::printf("     library floor %.3f s (library calls only; the floor program's TALVEN read and\n"
+                    "     array building, %.3f s, are excluded)\n",
+                    floorSeconds, buildSeconds);
+        std::printf("     with the TALVEN read: %.2f x the floor (target <= %.1f)\n", ratio, kTimeTarget);
         std::printf("     without the TALVEN read: %.2f s = %.2f x the floor\n", conversion.wall - read.wall,
                     (conversion.wall - read.wall) / floorSeconds);
+        std::printf("     the floor program end to end (read, arrays, write, exit): %.2f s; talven2cgns is %.2f x that\n",
+                    floorRunResult.wall, conversion.wall / floorRunResult.wall);
         std::printf("     peak RSS (VmHWM) %.0f MiB = %.2f x arrays (target <= %.1f)\n",
                     conversion.peakKb / 1024.0, memory, kMemoryTarget);
         if (ratio > kTimeTarget || memory > kMemoryTarget) ++failures;
