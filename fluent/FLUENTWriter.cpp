@@ -90,6 +90,13 @@ void sortSmall(std::int32_t* ids, int n) {
     exchange(ids[1], ids[2]);
 }
 
+// Smallest node id of local face j of a cell.
+inline std::int32_t minFaceNode(const FluentCellRecord& cell, const FluentCellShape& shape, int j) {
+    std::int32_t m = cell.nodes[shape.faceNodes[j][0]];
+    for (int k = 1; k < shape.faceNodeCount[j]; ++k) m = std::min(m, cell.nodes[shape.faceNodes[j][k]]);
+    return m;
+}
+
 // Zone-name table of "-msh" output by zone type.
 struct ZoneLabel {
     std::int32_t type;
@@ -242,49 +249,58 @@ int FLUENTWriter::buildFaces(bool keyAllInteriorFaces) {
     const std::size_t cellCount = cellList_.size();
     const std::size_t nodeCount = static_cast<std::size_t>(nodeCount_);
 
-    // Face slots are grouped by their smallest node id (a counting sort) and
-    // matched within each group; the owner of a face is its first slot in cell
-    // order, so the face order is that of first appearance in the cells.
+    // Face slots are grouped by their smallest node id (a counting sort that
+    // keeps slot order within a group) and matched within each group; the owner
+    // of a face is its first slot in cell order, so the face order is that of
+    // first appearance in the cells. Groups hold slot numbers only: the other
+    // ids are read again from the cells, which costs less than storing them.
+    std::vector<std::uint32_t> groupStart(nodeCount + 2, 0);
     std::uint64_t slotCount = 0;
     bool uniform = cellCount > 0;
     for (std::size_t c = 0; c < cellCount; ++c) {
-        const FluentCellShape* shape = fluentCellShape(cellList_[c].type);
-        slotCount += static_cast<std::uint64_t>(shape ? shape->faceCount : 0);
-        uniform = uniform && shape && cellList_[c].type == cellList_[0].type;
+        const FluentCellRecord& cell = cellList_[c];
+        const FluentCellShape* shape = fluentCellShape(cell.type);
+        uniform = uniform && shape && cell.type == cellList_[0].type;
+        if (!shape) continue;
+        slotCount += static_cast<std::uint64_t>(shape->faceCount);
+        for (int j = 0; j < shape->faceCount; ++j)
+            ++groupStart[static_cast<std::size_t>(minFaceNode(cell, *shape, j)) + 1];
     }
     if (slotCount >= std::numeric_limits<std::uint32_t>::max())
         return fail("FLUENTWriter - too many cell faces for one mesh");
+    for (std::size_t v = 1; v < groupStart.size(); ++v) groupStart[v] += groupStart[v - 1];
+
     // The cell of a slot: a division for one cell type, else a search in the offsets.
     const std::uint32_t uniformFaces =
         uniform ? static_cast<std::uint32_t>(fluentCellShape(cellList_[0].type)->faceCount) : 0;
     std::vector<std::uint32_t> slotOffset;
+    std::vector<std::uint32_t> slotCell;
     if (!uniform) {
-        slotOffset.assign(cellCount + 1, 0);
+        slotOffset.reserve(cellCount + 1);
+        slotCell.reserve(cellCount);
+        std::uint32_t at = 0;
         for (std::size_t c = 0; c < cellCount; ++c) {
             const FluentCellShape* shape = fluentCellShape(cellList_[c].type);
-            slotOffset[c + 1] = slotOffset[c] + static_cast<std::uint32_t>(shape ? shape->faceCount : 0);
+            if (!shape) continue;
+            slotOffset.push_back(at);
+            slotCell.push_back(static_cast<std::uint32_t>(c));
+            at += static_cast<std::uint32_t>(shape->faceCount);
         }
+        slotOffset.push_back(at);
     }
-    const auto cellOfSlot = [&](std::uint32_t slot) -> std::size_t {
-        if (uniformFaces) return slot / uniformFaces;
-        return static_cast<std::size_t>(std::upper_bound(slotOffset.begin(), slotOffset.end(), slot) -
-                                        slotOffset.begin()) - 1;
+    const auto locate = [&](std::uint32_t slot, std::size_t& cell, int& face) {
+        if (uniformFaces) {
+            cell = slot / uniformFaces;
+            face = static_cast<int>(slot % uniformFaces);
+            return;
+        }
+        const std::size_t k = static_cast<std::size_t>(
+            std::upper_bound(slotOffset.begin(), slotOffset.end(), slot) - slotOffset.begin()) - 1;
+        cell = slotCell[k];
+        face = static_cast<int>(slot - slotOffset[k]);
     };
 
-    std::vector<std::uint32_t> groupStart(nodeCount + 2, 0);
-    for (std::size_t c = 0; c < cellCount; ++c) {
-        const FluentCellRecord& cell = cellList_[c];
-        const FluentCellShape* shape = fluentCellShape(cell.type);
-        if (!shape) continue;
-        for (int j = 0; j < shape->faceCount; ++j) {
-            std::int32_t m = cell.nodes[shape->faceNodes[j][0]];
-            for (int k = 1; k < shape->faceNodeCount[j]; ++k) m = std::min(m, cell.nodes[shape->faceNodes[j][k]]);
-            ++groupStart[static_cast<std::size_t>(m) + 1];
-        }
-    }
-    for (std::size_t v = 1; v < groupStart.size(); ++v) groupStart[v] += groupStart[v - 1];
-
-    std::unique_ptr<SlotEntry[]> grouped(new SlotEntry[slotCount]);
+    std::unique_ptr<std::uint32_t[]> grouped(new std::uint32_t[slotCount]);
     {
         std::vector<std::uint32_t> fill(groupStart.begin(), groupStart.end() - 1);
         std::uint32_t slot = 0;
@@ -292,46 +308,71 @@ int FLUENTWriter::buildFaces(bool keyAllInteriorFaces) {
             const FluentCellRecord& cell = cellList_[c];
             const FluentCellShape* shape = fluentCellShape(cell.type);
             if (!shape) continue;
-            for (int j = 0; j < shape->faceCount; ++j, ++slot) {
-                const int n = shape->faceNodeCount[j];
-                std::int32_t ids[4] = {0, 0, 0, 0};
-                for (int k = 0; k < n; ++k) ids[k] = cell.nodes[shape->faceNodes[j][k]];
-                sortSmall(ids, n);
-                SlotEntry& e = grouped[fill[static_cast<std::size_t>(ids[0])]++];
-                e.b = static_cast<std::uint32_t>(ids[1]);
-                e.c = static_cast<std::uint32_t>(ids[2]);
-                e.d = static_cast<std::uint32_t>(ids[3]);
-                e.slot = slot;
-            }
+            for (int j = 0; j < shape->faceCount; ++j, ++slot)
+                grouped[fill[static_cast<std::size_t>(minFaceNode(cell, *shape, j))]++] = slot;
         }
     }
 
     // partner[slot]: -1 not the owner of its face, else the other cell (0 when none).
+    // Every slot lies in one group, so every entry is set below.
     std::unique_ptr<std::int32_t[]> partner(new std::int32_t[slotCount]);
-    std::fill(partner.get(), partner.get() + slotCount, -1);
     std::size_t faceCount = 0;
+    std::vector<SlotEntry> entries;
     for (std::size_t v = 0; v + 1 < groupStart.size(); ++v) {
-        SlotEntry* begin = grouped.get() + groupStart[v];
-        SlotEntry* end = grouped.get() + groupStart[v + 1];
-        if (end - begin > 1) std::sort(begin, end, slotLess);
-        for (SlotEntry* g = begin; g < end;) {
-            SlotEntry* h = g + 1;
-            while (h < end && sameFace(*g, *h)) ++h;
+        const std::uint32_t* begin = grouped.get() + groupStart[v];
+        const std::uint32_t* end = grouped.get() + groupStart[v + 1];
+        if (begin == end) continue;
+        if (end - begin == 1) {
+            partner[*begin] = 0;
+            ++faceCount;
+            continue;
+        }
+        entries.clear();
+        for (const std::uint32_t* p = begin; p < end; ++p) {
+            std::size_t c;
+            int j;
+            locate(*p, c, j);
+            const FluentCellRecord& cell = cellList_[c];
+            const FluentCellShape& shape = *fluentCellShape(cell.type);
+            const int n = shape.faceNodeCount[j];
+            std::int32_t ids[4] = {0, 0, 0, 0};
+            for (int k = 0; k < n; ++k) ids[k] = cell.nodes[shape.faceNodes[j][k]];
+            sortSmall(ids, n);
+            entries.push_back({static_cast<std::uint32_t>(ids[1]), static_cast<std::uint32_t>(ids[2]),
+                               static_cast<std::uint32_t>(ids[3]), *p});
+        }
+        std::sort(entries.begin(), entries.end(), slotLess);
+        for (auto g = entries.begin(); g < entries.end();) {
+            auto h = g + 1;
+            while (h < entries.end() && sameFace(*g, *h)) {
+                partner[h->slot] = -1;
+                ++h;
+            }
             // A third cell sharing the face overwrites the second.
-            partner[g->slot] = h - g > 1 ? static_cast<std::int32_t>(cellOfSlot((h - 1)->slot) + 1) : 0;
+            std::int32_t other = 0;
+            if (h - g > 1) {
+                std::size_t c;
+                int j;
+                locate((h - 1)->slot, c, j);
+                other = static_cast<std::int32_t>(c + 1);
+            }
+            partner[g->slot] = other;
             ++faceCount;
             g = h;
         }
     }
     grouped.reset();
+    std::vector<SlotEntry>().swap(entries);
 
     faceList_.clear();
     faceList_.reserve(faceCount);
+    faceKeyMap_.clear();
     std::vector<std::int32_t> templateCellZones, templateInteriorZones;
     if (templateReader_) {
         templateCellZones = templateReader_->cellZoneIds();
         templateInteriorZones = templateReader_->interiorZoneIds();
     }
+    const bool keyInterior = keyAllInteriorFaces || !porousJumpFaces_.empty();
     std::int32_t lastZone = std::numeric_limits<std::int32_t>::min();
     std::uint32_t slot = 0;
     for (std::size_t c = 0; c < cellCount; ++c) {
@@ -357,6 +398,12 @@ int FLUENTWriter::buildFaces(bool keyAllInteriorFaces) {
             for (int k = 0; k < 4; ++k) f.nodes[k] = k < f.nodeCount ? cell.nodes[shape->faceNodes[j][k]] : 0;
             f.cell1 = static_cast<std::int32_t>(c + 1);
             f.cell0 = other;
+            // Boundary faces are keyed, interior ones when asked or when porous-jump faces exist.
+            if (other == 0 || keyInterior) {
+                const FaceKey key = keyOfIds(f.nodes, f.nodeCount);
+                if (other == 0 || keyAllInteriorFaces || porousJumpFaces_.count(key) != 0)
+                    faceKeyMap_.emplace_back(key, static_cast<std::int32_t>(faceList_.size()));
+            }
             faceList_.push_back(f);
             if (f.zone != lastZone) {
                 faceZoneIds_.insert(f.zone);
@@ -366,14 +413,6 @@ int FLUENTWriter::buildFaces(bool keyAllInteriorFaces) {
     }
     partner.reset();
 
-    faceKeyMap_.clear();
-    for (std::size_t i = 0; i < faceList_.size(); ++i) {
-        const FluentFaceRecord& f = faceList_[i];
-        if (f.cell0 != 0 && !keyAllInteriorFaces && porousJumpFaces_.empty()) continue;
-        const FaceKey key = keyOfIds(f.nodes, f.nodeCount);
-        if (f.cell0 == 0 || keyAllInteriorFaces || porousJumpFaces_.count(key) != 0)
-            faceKeyMap_.emplace_back(key, static_cast<std::int32_t>(i));
-    }
     std::sort(faceKeyMap_.begin(), faceKeyMap_.end(), lessByKey);
     zoneBucketsValid_ = false;
     return 0;
