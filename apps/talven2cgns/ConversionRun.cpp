@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BoundaryGrouping.h"
@@ -15,11 +16,31 @@
 
 namespace {
 
+// Huge-page vector whose resize leaves the records unset: the driver writes
+// every field of every record right after.
+template <class T>
+struct UninitBulkAllocator : BulkAllocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UninitBulkAllocator<U>;
+    };
+    UninitBulkAllocator() = default;
+    template <class U>
+    UninitBulkAllocator(const UninitBulkAllocator<U>&) {}
+    template <class U>
+    void construct(U*) noexcept {}
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using RecordVector = std::vector<ElementRecord, UninitBulkAllocator<ElementRecord>>;
+
 // The writer keeps references to all of these until write returns. The large
 // arrays sit on huge pages: first touching them is a large share of the run.
 struct GridArrays {
     BulkVector<double> coordinates;
-    BulkVector<ElementRecord> elements;
+    RecordVector elements;
     std::vector<BulkVector<double>> doubledFields;  // two-dimensional mode only
     TALVENReader solutionReader;                     // owns the field values
 };
@@ -35,33 +56,44 @@ void fillCoordinates(TALVENReader& reader, bool twoDimensional, BulkVector<doubl
     if (twoDimensional) out.insert(out.end(), xyz, xyz + 3 * n);
 }
 
-// Each record is built once and appended: no zero-filling pass over the vector.
-void fillElements(const TALVENReader& reader, bool twoDimensional, int n,
-                  BulkVector<ElementRecord>& out) {
+// Each record is written once in place: no zero-filling pass over the vector and
+// no copy through a temporary. Every word is set, node slots past numNodes to 0.
+void fillElements(const TALVENReader& reader, bool twoDimensional, int n, RecordVector& out) {
     const int faceCount = reader.boundaryFaceCount();
     const int cellCount = reader.cellCount();
-    out.reserve(static_cast<std::size_t>(faceCount) + static_cast<std::size_t>(cellCount));
+    out.resize(static_cast<std::size_t>(faceCount) + static_cast<std::size_t>(cellCount));
+    ElementRecord* to = out.data();
     const BoundaryFaceRecord* faces = reader.boundaryFaces();
     for (int i = 0; i < faceCount; ++i) {
         const BoundaryFaceRecord& f = faces[i];
-        ElementRecord e;
+        ElementRecord& e = to[i];
         e.kind = f.kind;
         e.numNodes = f.numNodes;
         e.tag = f.tag;
-        for (int j = 0; j < f.numNodes && j < 4; ++j) e.nodes[j] = f.nodes[j];
+        for (int j = 0; j < 4; ++j) e.nodes[j] = j < f.numNodes ? f.nodes[j] : 0;
+        for (int j = 4; j < 8; ++j) e.nodes[j] = 0;
+        e.groupIndex = 0;
         e.patchId = f.tag;
-        out.push_back(e);
+        e.volumeId = 0;
+        e.volumeGroup = 0;
     }
+    to += faceCount;
     const CellRecord* cells = reader.cells();
+    // The second copy of the nodes is the far side of the extruded 2D grid.
+    const int shift = twoDimensional ? n : 0;
     for (int i = 0; i < cellCount; ++i) {
         const CellRecord& c = cells[i];
-        ElementRecord e;
+        ElementRecord& e = to[i];
         e.kind = c.kind;
         e.numNodes = c.numNodes;
-        const int half = c.numNodes / 2;
-        for (int j = 0; j < c.numNodes && j < 8; ++j)
-            e.nodes[j] = c.nodes[j] + (twoDimensional && j >= half ? n : 0);
-        out.push_back(e);
+        e.tag = 0;
+        const int count = c.numNodes;
+        const int half = count / 2;
+        for (int j = 0; j < 8; ++j) e.nodes[j] = j < count ? c.nodes[j] + (j >= half ? shift : 0) : 0;
+        e.groupIndex = 0;
+        e.patchId = 0;
+        e.volumeId = 0;
+        e.volumeGroup = 0;
     }
 }
 
