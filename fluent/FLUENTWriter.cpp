@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "FLUENTReader.h"
@@ -154,6 +155,7 @@ int FLUENTWriter::setCellCount(std::int32_t n) {
     if (n < 0) return fail("FLUENTWriter - negative cell count");
     cellList_.assign(static_cast<std::size_t>(n), FluentCellRecord());
     cellRunsValid_ = false;
+    meanNodesValid_ = false;
     return 0;
 }
 
@@ -185,6 +187,7 @@ int FLUENTWriter::setCell(std::int32_t i, std::int32_t type, const std::int32_t 
     c.faceCount = shape->faceCount;
     for (int k = 0; k < shape->nodeCount; ++k) c.nodes[k] = nodes[k] + 1;
     cellRunsValid_ = false;
+    meanNodesValid_ = false;
     return 0;
 }
 
@@ -192,12 +195,14 @@ void FLUENTWriter::setCellZone(std::int32_t i, std::int32_t zone) {
     if (i < 0 || static_cast<std::size_t>(i) >= cellList_.size()) return;
     cellList_[static_cast<std::size_t>(i)].zone = zone;
     cellRunsValid_ = false;
+    meanNodesValid_ = false;
 }
 
 void FLUENTWriter::sortCellsByZone() {
     std::stable_sort(cellList_.begin(), cellList_.end(),
                      [](const FluentCellRecord& a, const FluentCellRecord& b) { return a.zone < b.zone; });
     cellRunsValid_ = false;
+    meanNodesValid_ = false;
 }
 
 // ---- zones and faces ----
@@ -289,10 +294,13 @@ int FLUENTWriter::buildFaces(bool keyAllInteriorFaces) {
         slotOffset.push_back(at);
     }
     const auto locate = [&](std::uint32_t slot, std::size_t& cell, int& face) {
-        if (uniformFaces) {
-            cell = slot / uniformFaces;
-            face = static_cast<int>(slot % uniformFaces);
-            return;
+        // Constant divisors for the usual face counts: no division instruction per slot.
+        switch (uniformFaces) {
+            case 4: cell = slot / 4; face = static_cast<int>(slot % 4); return;
+            case 5: cell = slot / 5; face = static_cast<int>(slot % 5); return;
+            case 6: cell = slot / 6; face = static_cast<int>(slot % 6); return;
+            case 0: break;
+            default: cell = slot / uniformFaces; face = static_cast<int>(slot % uniformFaces); return;
         }
         const std::size_t k = static_cast<std::size_t>(
             std::upper_bound(slotOffset.begin(), slotOffset.end(), slot) - slotOffset.begin()) - 1;
@@ -1012,6 +1020,27 @@ int FLUENTWriter::ensureDatOpen() {
 
 int FLUENTWriter::beginDat() { return ensureDatOpen(); }
 
+const std::vector<std::int32_t>& FLUENTWriter::meanNodes() {
+    if (meanNodesValid_) return meanNodeIds_;
+    meanNodesValid_ = true;
+    // One dense list for all fields: the cell records are read once instead of per field.
+    std::size_t total = 0;
+    meanNodeCounts_.resize(cellList_.size());
+    for (std::size_t c = 0; c < cellList_.size(); ++c) {
+        const FluentCellShape* shape = fluentCellShape(cellList_[c].type);
+        meanNodeCounts_[c] = static_cast<std::uint8_t>(shape ? shape->nodeCount : 0);
+        total += meanNodeCounts_[c];
+    }
+    meanNodeIds_.resize(total);
+    std::int32_t* p = meanNodeIds_.data();
+    for (std::size_t c = 0; c < cellList_.size(); ++c) {
+        const int n = meanNodeCounts_[c];
+        std::memcpy(p, cellList_[c].nodes, sizeof(std::int32_t) * static_cast<std::size_t>(n));
+        p += n;
+    }
+    return meanNodeIds_;
+}
+
 int FLUENTWriter::addDataField(const std::string& name, bool wallField, const double* nodeValues) {
     if (!nodeValues) {
         std::printf("FLUENTWriter - No values for %s\n", name.c_str());
@@ -1020,27 +1049,42 @@ int FLUENTWriter::addDataField(const std::string& name, bool wallField, const do
     std::vector<std::uint8_t> wallNode;
     if (wallField) {
         wallNode.assign(static_cast<std::size_t>(nodeCount_) + 1, 0);
+        // Faces of one zone come in runs: one zone lookup per run.
+        std::int32_t lastZone = 0;
+        bool lastWall = false, haveLast = false;
         for (const FluentFaceRecord& f : faceList_) {
-            auto it = zoneTypes_.find(f.zone);
-            if (it == zoneTypes_.end() || it->second != FLUENT_ZONE_WALL) continue;
+            if (!haveLast || f.zone != lastZone) {
+                auto it = zoneTypes_.find(f.zone);
+                lastWall = it != zoneTypes_.end() && it->second == FLUENT_ZONE_WALL;
+                lastZone = f.zone;
+                haveLast = true;
+            }
+            if (!lastWall) continue;
             for (int k = 0; k < f.nodeCount; ++k) wallNode[static_cast<std::size_t>(f.nodes[k])] = 1;
         }
     }
-    // The array of the previous single-component field is reused.
+    // The array of the previous single-component field is reused; every entry is set.
     std::vector<double> cellValues = std::move(spareValues_);
-    cellValues.assign(cellList_.size(), 0.0);
-    for (std::size_t c = 0; c < cellList_.size(); ++c) {
-        const FluentCellRecord& cell = cellList_[c];
-        const FluentCellShape* shape = fluentCellShape(cell.type);
-        if (!shape) continue;
+    cellValues.resize(cellList_.size());
+    const std::vector<std::int32_t>& ids = meanNodes();
+    const std::uint8_t* counts = meanNodeCounts_.data();
+    const std::int32_t* p = ids.data();
+    for (std::size_t c = 0; c < cellValues.size(); ++c) {
+        const int n = counts[c];
         double sum = 0.0;
         int used = 0;
-        for (int k = 0; k < shape->nodeCount; ++k) {
-            const std::int32_t n = cell.nodes[k];
-            if (wallField && !wallNode[static_cast<std::size_t>(n)]) continue;
-            sum += nodeValues[n - 1];
-            ++used;
+        if (wallField) {
+            for (int k = 0; k < n; ++k) {
+                const std::int32_t id = p[k];
+                if (!wallNode[static_cast<std::size_t>(id)]) continue;
+                sum += nodeValues[id - 1];
+                ++used;
+            }
+        } else {
+            for (int k = 0; k < n; ++k) sum += nodeValues[p[k] - 1];
+            used = n;
         }
+        p += n;
         cellValues[c] = used > 0 ? sum / used : 0.0;
     }
     return writeDataSection(name, std::move(cellValues), wallField);
@@ -1199,6 +1243,9 @@ int FLUENTWriter::endDat() {
     }
     if (dataFailed_) status = kStatusFailed;
     std::vector<double>().swap(coordinates_);
+    std::vector<std::int32_t>().swap(meanNodeIds_);
+    std::vector<std::uint8_t>().swap(meanNodeCounts_);
+    meanNodesValid_ = false;
     if (closeCaseFile() != 0) status = kStatusFailed;
     return status;
 }

@@ -138,6 +138,8 @@ private:
                             const std::vector<const std::vector<double>*>& comps,
                             bool wallField);
     int closeCaseFile();
+    // Node ids (1-based) of all cells in cell order and their counts, for the cell means.
+    const std::vector<std::int32_t>& meanNodes();
 
     FLUENTReader* templateReader_ = nullptr;
     std::uint8_t binary_ = 0;
@@ -178,6 +180,9 @@ private:
     std::vector<std::int32_t> sectionZones_;
     std::vector<CellRun> cellRuns_;
     bool cellRunsValid_ = false;
+    std::vector<std::int32_t> meanNodeIds_;
+    std::vector<std::uint8_t> meanNodeCounts_;
+    bool meanNodesValid_ = false;
     std::int32_t firstCellZone_ = 3;
     bool firstCellZoneKnown_ = false;
     std::string errorText_;
