@@ -1,8 +1,12 @@
 // Converts a large binary tetrahedral grid with five fields to binary and to
 // ASCII Fluent files with the talven2fluent program, and sets the speed against
 // plain buffered writes of the same bytes and the peak memory against the arrays.
+// Each mode runs three times and the best run counts (the machine is shared).
+// Dirty pages are flushed before every timed step: on a disk-backed directory,
+// writeback of earlier output otherwise lands in the next run's time.
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -98,6 +102,7 @@ RunStats runConversion(const std::string& dir, const std::vector<std::string>& a
     argv.push_back(nullptr);
     RunStats s;
     std::fflush(stdout);
+    sync();
     const auto t0 = Clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -123,6 +128,7 @@ long long fileSize(const std::string& path) {
 // Time to fwrite the same number of bytes in 1 MiB blocks and close the file.
 double plainWriteSeconds(const std::string& path, long long bytes) {
     std::vector<char> block(1 << 20, 'x');
+    sync();
     const auto t0 = Clock::now();
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return -1;
@@ -176,22 +182,39 @@ int main(int argc, char** argv) {
     const Mode modes[] = {{"binary", {"grid", "soln", "-out=out_bin"}, 2.0e6},
                           {"ascii", {"grid", "soln", "-out=out_asc", "-ascii"}, 1.0e6}};
     int failures = 0;
+    struct statfs fs {};
+    const bool tmpfs = statfs(dir.c_str(), &fs) == 0 && fs.f_type == 0x01021994;
+    std::printf("output directory %s is on %s\n\n", dir.c_str(), tmpfs ? "tmpfs" : "a disk-backed file system");
+    constexpr int kRuns = 3;
     for (const Mode& m : modes) {
-        const RunStats s = runConversion(dir, m.args);
         const std::string base = dir + "/" + m.args[2].substr(5);
-        const long long bytes = fileSize(base + ".cas") + fileSize(base + ".dat");
-        const double plain = plainWriteSeconds(dir + "/plain.tmp", bytes);
+        RunStats best;
+        long long bytes = 0;
+        double plain = 0;
+        for (int run = 0; run < kRuns; ++run) {
+            const RunStats s = runConversion(dir, m.args);
+            const long long b = fileSize(base + ".cas") + fileSize(base + ".dat");
+            const double p = plainWriteSeconds(dir + "/plain.tmp", b);
+            std::printf("%-6s run %d: exit %d, %.2f s, %.2f M cells/s, plain fwrite %.2f s\n", m.name,
+                        run + 1, s.exitCode, s.wall, cells / s.wall / 1e6, p);
+            if (run == 0 || s.exitCode != 0 || (best.exitCode == 0 && s.wall < best.wall)) {
+                best = s;
+                bytes = b;
+                plain = p;
+            }
+            std::remove((base + ".cas").c_str());
+            std::remove((base + ".dat").c_str());
+        }
+        const RunStats& s = best;
         const double rate = cells / s.wall;
         const double memRatio = s.peakKb / 1024.0 / arraysMb;
-        std::printf("%-6s exit %d: %.2f s, %.2f M cells/s (target %.1f M), output %.0f MiB, "
+        std::printf("%-6s best: exit %d: %.2f s, %.2f M cells/s (target %.1f M), output %.0f MiB, "
                     "plain fwrite of the same bytes %.2f s\n",
                     m.name, s.exitCode, s.wall, rate / 1e6, m.target / 1e6, bytes / 1048576.0,
                     plain);
-        std::printf("       peak RSS %.0f MiB = %.2f x arrays (target <= 3)\n", s.peakKb / 1024.0,
+        std::printf("       peak RSS %.0f MiB = %.2f x arrays (target <= 3)\n\n", s.peakKb / 1024.0,
                     memRatio);
         if (s.exitCode != 0 || rate < m.target || memRatio > 3.0) ++failures;
-        std::remove((base + ".cas").c_str());
-        std::remove((base + ".dat").c_str());
     }
     if (!keepInputs) {
         std::remove((dir + "/grid").c_str());
