@@ -10,6 +10,9 @@ const CGNSKindInfo cgnsKindTable[10] = {
     {"Bar", 3, 2},         {"PNode", 2, 1},
 };
 
+const int sectionKindOrder[8] = {ELEM_HEXA,     ELEM_TETRA, ELEM_PRISM, ELEM_PYRAMID,
+                                 ELEM_TRIANGLE, ELEM_QUAD,  ELEM_BAR,   ELEM_NODE};
+
 namespace {
 
 struct FaceTable {

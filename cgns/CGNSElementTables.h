@@ -10,6 +10,8 @@ struct CGNSKindInfo {
     int nodes;
 };
 extern const CGNSKindInfo cgnsKindTable[10];  // indexed by kind; non-kinds have cgnsType 0
+// Kinds in the order of their sections in the one-section-per-kind layout.
+extern const int sectionKindOrder[8];
 inline bool isElementKind(int kind) {
     return kind >= 0 && kind < 10 && cgnsKindTable[kind].cgnsType != 0;
 }

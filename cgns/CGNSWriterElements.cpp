@@ -85,12 +85,10 @@ std::vector<std::size_t> CGNSWriter::zoneFaces(int zone, const std::vector<char>
 
 // The sections that the one-zone partition filled, each freed once written.
 int CGNSWriter::writeBuiltSections(int base, int zone) {
-    static const int kindOrder[] = {ELEM_HEXA,     ELEM_TETRA, ELEM_PRISM, ELEM_PYRAMID,
-                                    ELEM_TRIANGLE, ELEM_QUAD,  ELEM_BAR,   ELEM_NODE};
     firstTriangleElement_ = sectionFirst_[ELEM_TRIANGLE];
     firstQuadElement_ = sectionFirst_[ELEM_QUAD];
     int sections = 0;
-    for (int kind : kindOrder) {
+    for (int kind : sectionKindOrder) {
         if (sectionLast_[kind] < sectionFirst_[kind]) continue;
         const CGNSKindInfo& kindInfo = cgnsKindInfo(kind);
         int section = 0;
@@ -115,8 +113,6 @@ int CGNSWriter::writeBuiltSections(int base, int zone) {
 // One pass over the records fills the connectivity of every kind's section.
 int CGNSWriter::writeElements(int base, int zone) {
     if (sectionsBuilt_ && zone == 1) return writeBuiltSections(base, zone);
-    static const int kindOrder[] = {ELEM_HEXA,     ELEM_TETRA, ELEM_PRISM, ELEM_PYRAMID,
-                                    ELEM_TRIANGLE, ELEM_QUAD,  ELEM_BAR,   ELEM_NODE};
     const ElementRecordView& records = elements_;
     if (recordElementNumber_.size() != records.size()) recordElementNumber_.assign(records.size(), -1);
     const WriterZoneInfo& info = zoneInfos_[zone - 1];
@@ -135,7 +131,7 @@ int CGNSWriter::writeElements(int base, int zone) {
     int firstByKind[10] = {0};
     int next = 1;
     BulkVector<int> connectivity[10];
-    for (int kind : kindOrder) {
+    for (int kind : sectionKindOrder) {
         firstByKind[kind] = next;
         next += countByKind[kind];
         connectivity[kind].resize(static_cast<std::size_t>(countByKind[kind]) *
@@ -157,7 +153,7 @@ int CGNSWriter::writeElements(int base, int zone) {
     firstQuadElement_ = firstByKind[ELEM_QUAD];
 
     int sections = 0;
-    for (int kind : kindOrder) {
+    for (int kind : sectionKindOrder) {
         if (countByKind[kind] == 0) continue;
         const CGNSKindInfo& kindInfo = cgnsKindInfo(kind);
         int section = 0;

@@ -14,9 +14,6 @@ namespace {
 // Largest volume id accepted: the zone map is sized by the largest id.
 const int maxVolumeId = 1 << 20;
 
-const int sectionKindOrder[] = {ELEM_HEXA,     ELEM_TETRA, ELEM_PRISM, ELEM_PYRAMID,
-                                ELEM_TRIANGLE, ELEM_QUAD,  ELEM_BAR,   ELEM_NODE};
-
 // A known kind with its node count, nodes in range, a volume id the zone map can hold.
 inline bool recordIsValid(const ElementRecord& record, int nodeCount) {
     const int kind = record.kind;
