@@ -298,7 +298,7 @@ int FileF77::readList(int n, bool progress, Store store) {
             ++pos_;
             T repeated{};
             if (!parseNumber(repeated)) return 1;
-            const double count = double(value);
+            const double count = std::trunc(double(value));
             if (!(count >= 0.0) || count > double(n - c)) return 1;
             const int repeat = int(count);
             store(c, repeated, repeat);

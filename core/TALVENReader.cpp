@@ -319,7 +319,7 @@ int TALVENReader::readNodes(FileF77& file) {
 int TALVENReader::readCells(FileF77& file) {
     const int total = int(cellTotal_);
     const std::size_t blocks = elementTypes_.size() / 2;
-    if (total == 0) return 0;
+    if (blocks == 0) return 0;
     cells_.assign(std::size_t(total), CellRecord());
     const bool binary = file.isBinary();
     if (solid_ && !binary) materials_.assign(std::size_t(total), 0);
@@ -337,7 +337,15 @@ int TALVENReader::readCells(FileF77& file) {
         const int type = elementTypes_[2 * b];
         const int nelem = elementTypes_[2 * b + 1];
         const int n = cellNodeCount(type);
-        if (nelem == 0 && !binary) continue;
+        if (nelem == 0) {
+            // No text lines; in a binary file the empty record of the block.
+            int marker = -1;
+            if (binary && (file.peekMarker(marker) || marker != 0 || file.skipRecord())) {
+                status = fail("TALVENReader - Error reading element connectivity");
+                break;
+            }
+            continue;
+        }
         int columns = n + extra;
         // The block's numbers are read into the block's own records and unpacked
         // from the back, so no second copy of the connectivity is needed.
@@ -700,21 +708,10 @@ int TALVENReader::readSolutionBody(FileF77& file, bool cellSolution, bool header
 }
 
 int TALVENReader::readFieldData(FileF77& file, int levels) {
-    if (!fields_.empty()) {
-        if (file.isBinary()) {
-            // Every level holds one record per field.
-            const unsigned __int128 need = (unsigned __int128)(8 * std::uint64_t(entityCount_) + 8) *
-                                           fields_.size() * std::uint64_t(levels);
-            if (need > (unsigned __int128)file.remaining()) {
-                messages_.add("TALVENReader - Solution -  Error reading field nodal data");
-                messages_.add(fields_[0].key);
-                messages_.add(solutionPath_);
-                return 1;
-            }
-        } else if (entityCount_ == 0) {
-            levels = 1;  // empty records take no text: nothing more to read
-        }
-    }
+    // Each binary record read is bounded by the bytes left, so a short file stops
+    // the loop at the record that is missing.
+    if (!fields_.empty() && !file.isBinary() && entityCount_ == 0)
+        levels = 1;  // empty records take no text: nothing more to read
     std::uint32_t sum = 0;
     std::vector<double> later;  // values beyond the first level only feed the check
     if (!fields_.empty()) {

@@ -150,6 +150,14 @@ TEST(AsciiDoubleList, RepeatsAndFailures) {
         EXPECT_EQ(v[2], 7.0);
     }
     {
+        // Truncated first, so a fractional count that fits after truncation is not refused.
+        Opened o("2.5*7", 12);
+        double v[2] = {0.0, 0.0};
+        ASSERT_EQ(o.f77.readDoubles(v, 2), 0);
+        EXPECT_EQ(v[0], 7.0);
+        EXPECT_EQ(v[1], 7.0);
+    }
+    {
         Opened o("1.0 abc 2.0", 12);
         double v[3];
         EXPECT_EQ(o.f77.readDoubles(v, 3), 1);

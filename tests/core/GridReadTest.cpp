@@ -172,6 +172,23 @@ TEST_P(GridEncoding, AllEncodingsAgree) {
     EXPECT_EQ(a.areaReference(), b.areaReference());
 }
 
+// A block that announces no cells is an empty record in a binary file and no
+// line in a text file; either way the grid reads whole.
+TEST_P(GridEncoding, EmptyBlocksAnywhereReadTheSame) {
+    const GridSpec plain = makeBoxGrid(mixedPeriodicBox());
+    for (std::size_t at : {std::size_t(0), std::size_t(2), plain.blocks.size()}) {
+        GridSpec spec = plain;
+        CellBlock empty;
+        empty.type = 5;
+        spec.blocks.insert(spec.blocks.begin() + std::ptrdiff_t(at), empty);
+        auto r = readGrid(spec, GetParam());
+        ASSERT_EQ(r.status, 0) << at << ": " << r.reader->errorText();
+        ASSERT_EQ(r.reader->cellCount(), plain.cellCount());
+        ASSERT_EQ(r.reader->boundaryFaceCount(), int(plain.jbound.size() / 3));
+        for (int f = 0; f < r.reader->boundaryFaceCount(); ++f) ASSERT_NE(r.reader->boundaryFaces()[f].kind, 0);
+    }
+}
+
 TEST_P(GridEncoding, CylindricalNodesBecomeCartesian) {
     GridSpec spec;
     spec.cosys = 9;

@@ -424,6 +424,31 @@ TEST(SolutionFields, FieldRecordLoopStopsAtTheFirstFailure) {
     }
 }
 
+// A file that ends inside the field data names the field whose record is missing.
+TEST_P(SolutionEncoding, MissingDataRecordNamesItsField) {
+    struct Cut {
+        int records;  // data records written, level-major
+        const char* key;
+    };
+    const Cut cuts[] = {{0, "F0 "}, {1, "F1 "}, {2, "F2 "}, {4, "F1 "}, {5, "F2 "}};
+    for (const Cut& cut : cuts) {
+        SolutionSpec spec = smallSolution(4, 3);
+        spec.header[4] = 2;  // two time levels
+        spec.times = {0.0, 1.0};
+        const std::vector<std::vector<double>> level = spec.data;
+        spec.data.insert(spec.data.end(), level.begin(), level.end());
+        spec.data.resize(std::size_t(cut.records));
+        spec.writeTrailer = false;
+        TALVENReader reader;
+        auto r = readSolution(reader, spec, GetParam());
+        EXPECT_EQ(r.status, 1) << cut.records;
+        EXPECT_EQ(reader.errorText(),
+                  std::string("TALVENReader - Solution -  Error reading field nodal data\n") + cut.key + "\n" +
+                      r.file->path())
+            << cut.records;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Encodings, SolutionEncoding, ::testing::ValuesIn(allEncodings()), encodingLabel);
 
 }  // namespace
