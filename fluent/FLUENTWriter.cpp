@@ -91,6 +91,30 @@ void sortSmall(std::int32_t* ids, int n) {
     exchange(ids[1], ids[2]);
 }
 
+// Number formats of data rows: room per value, the value and the row end.
+struct AsciiValue {
+    static constexpr std::size_t kRoom = FluentOutput::kNumberRoom + 1;
+    static char* put(char* p, double v, bool) {
+        p = FluentOutput::putScientific8(p, v);
+        *p = ' ';
+        return p + 1;
+    }
+    static char* endRow(char* p) {
+        *p = '\n';
+        return p + 1;
+    }
+};
+struct SingleValue {
+    static constexpr std::size_t kRoom = 4;
+    static char* put(char* p, double v, bool big) { return FluentOutput::putF32(p, static_cast<float>(v), big); }
+    static char* endRow(char* p) { return p; }
+};
+struct DoubleValue {
+    static constexpr std::size_t kRoom = 8;
+    static char* put(char* p, double v, bool big) { return FluentOutput::putF64(p, v, big); }
+    static char* endRow(char* p) { return p; }
+};
+
 // Smallest node id of local face j of a cell.
 inline std::int32_t minFaceNode(const FluentCellRecord& cell, const FluentCellShape& shape, int j) {
     std::int32_t m = cell.nodes[shape.faceNodes[j][0]];
@@ -259,12 +283,18 @@ int FLUENTWriter::buildFaces(bool keyAllInteriorFaces) {
     // of a face is its first slot in cell order, so the face order is that of
     // first appearance in the cells. Groups hold slot numbers only: the other
     // ids are read again from the cells, which costs less than storing them.
+    // Shapes by type, looked up inline in the passes below.
+    const FluentCellShape* shapes[8];
+    for (int t = 0; t < 8; ++t) shapes[t] = fluentCellShape(t);
+    const auto shapeOf = [&shapes](std::int32_t type) -> const FluentCellShape* {
+        return static_cast<std::uint32_t>(type) < 8u ? shapes[type] : nullptr;
+    };
     std::vector<std::uint32_t> groupStart(nodeCount + 2, 0);
     std::uint64_t slotCount = 0;
     bool uniform = cellCount > 0;
     for (std::size_t c = 0; c < cellCount; ++c) {
         const FluentCellRecord& cell = cellList_[c];
-        const FluentCellShape* shape = fluentCellShape(cell.type);
+        const FluentCellShape* shape = shapeOf(cell.type);
         uniform = uniform && shape && cell.type == cellList_[0].type;
         if (!shape) continue;
         slotCount += static_cast<std::uint64_t>(shape->faceCount);
@@ -273,11 +303,15 @@ int FLUENTWriter::buildFaces(bool keyAllInteriorFaces) {
     }
     if (slotCount >= std::numeric_limits<std::uint32_t>::max())
         return fail("FLUENTWriter - too many cell faces for one mesh");
-    for (std::size_t v = 1; v < groupStart.size(); ++v) groupStart[v] += groupStart[v - 1];
+    std::uint32_t largestGroup = 0;
+    for (std::size_t v = 1; v < groupStart.size(); ++v) {
+        largestGroup = std::max(largestGroup, groupStart[v]);
+        groupStart[v] += groupStart[v - 1];
+    }
 
     // The cell of a slot: a division for one cell type, else a search in the offsets.
     const std::uint32_t uniformFaces =
-        uniform ? static_cast<std::uint32_t>(fluentCellShape(cellList_[0].type)->faceCount) : 0;
+        uniform ? static_cast<std::uint32_t>(shapeOf(cellList_[0].type)->faceCount) : 0;
     std::vector<std::uint32_t> slotOffset;
     std::vector<std::uint32_t> slotCell;
     if (!uniform) {
@@ -285,7 +319,7 @@ int FLUENTWriter::buildFaces(bool keyAllInteriorFaces) {
         slotCell.reserve(cellCount);
         std::uint32_t at = 0;
         for (std::size_t c = 0; c < cellCount; ++c) {
-            const FluentCellShape* shape = fluentCellShape(cellList_[c].type);
+            const FluentCellShape* shape = shapeOf(cellList_[c].type);
             if (!shape) continue;
             slotOffset.push_back(at);
             slotCell.push_back(static_cast<std::uint32_t>(c));
@@ -314,7 +348,7 @@ int FLUENTWriter::buildFaces(bool keyAllInteriorFaces) {
         std::uint32_t slot = 0;
         for (std::size_t c = 0; c < cellCount; ++c) {
             const FluentCellRecord& cell = cellList_[c];
-            const FluentCellShape* shape = fluentCellShape(cell.type);
+            const FluentCellShape* shape = shapeOf(cell.type);
             if (!shape) continue;
             for (int j = 0; j < shape->faceCount; ++j, ++slot)
                 grouped[fill[static_cast<std::size_t>(minFaceNode(cell, *shape, j))]++] = slot;
@@ -325,7 +359,7 @@ int FLUENTWriter::buildFaces(bool keyAllInteriorFaces) {
     // Every slot lies in one group, so every entry is set below.
     std::unique_ptr<std::int32_t[]> partner(new std::int32_t[slotCount]);
     std::size_t faceCount = 0;
-    std::vector<SlotEntry> entries;
+    std::unique_ptr<SlotEntry[]> entries(new SlotEntry[largestGroup]);
     for (std::size_t v = 0; v + 1 < groupStart.size(); ++v) {
         const std::uint32_t* begin = grouped.get() + groupStart[v];
         const std::uint32_t* end = grouped.get() + groupStart[v + 1];
@@ -335,24 +369,25 @@ int FLUENTWriter::buildFaces(bool keyAllInteriorFaces) {
             ++faceCount;
             continue;
         }
-        entries.clear();
-        for (const std::uint32_t* p = begin; p < end; ++p) {
+        SlotEntry* e = entries.get();
+        for (const std::uint32_t* p = begin; p < end; ++p, ++e) {
             std::size_t c;
             int j;
             locate(*p, c, j);
             const FluentCellRecord& cell = cellList_[c];
-            const FluentCellShape& shape = *fluentCellShape(cell.type);
+            const FluentCellShape& shape = *shapeOf(cell.type);
             const int n = shape.faceNodeCount[j];
             std::int32_t ids[4] = {0, 0, 0, 0};
             for (int k = 0; k < n; ++k) ids[k] = cell.nodes[shape.faceNodes[j][k]];
             sortSmall(ids, n);
-            entries.push_back({static_cast<std::uint32_t>(ids[1]), static_cast<std::uint32_t>(ids[2]),
-                               static_cast<std::uint32_t>(ids[3]), *p});
+            *e = {static_cast<std::uint32_t>(ids[1]), static_cast<std::uint32_t>(ids[2]),
+                  static_cast<std::uint32_t>(ids[3]), *p};
         }
-        std::sort(entries.begin(), entries.end(), slotLess);
-        for (auto g = entries.begin(); g < entries.end();) {
-            auto h = g + 1;
-            while (h < entries.end() && sameFace(*g, *h)) {
+        SlotEntry* const last = e;
+        std::sort(entries.get(), last, slotLess);
+        for (SlotEntry* g = entries.get(); g < last;) {
+            SlotEntry* h = g + 1;
+            while (h < last && sameFace(*g, *h)) {
                 partner[h->slot] = -1;
                 ++h;
             }
@@ -370,7 +405,7 @@ int FLUENTWriter::buildFaces(bool keyAllInteriorFaces) {
         }
     }
     grouped.reset();
-    std::vector<SlotEntry>().swap(entries);
+    entries.reset();
 
     faceList_.clear();
     faceList_.reserve(faceCount);
@@ -385,7 +420,7 @@ int FLUENTWriter::buildFaces(bool keyAllInteriorFaces) {
     std::uint32_t slot = 0;
     for (std::size_t c = 0; c < cellCount; ++c) {
         const FluentCellRecord& cell = cellList_[c];
-        const FluentCellShape* shape = fluentCellShape(cell.type);
+        const FluentCellShape* shape = shapeOf(cell.type);
         if (!shape) continue;
         for (int j = 0; j < shape->faceCount; ++j, ++slot) {
             const std::int32_t other = partner[slot];
@@ -1160,32 +1195,27 @@ int FLUENTWriter::writeDataComponents(std::int32_t variableId, const std::string
         out.dec(last);
         out.text(")\n(");
     };
-    const auto value = [&](double v) {
-        if (binary) {
-            if (single)
-                out.f32(static_cast<float>(v));
-            else
-                out.f64(v);
-        } else {
-            out.scientific8(v);
-            out.text(" ");
-        }
-    };
-    const auto endRow = [&]() {
-        if (!binary) out.text("\n");
-    };
-
-    if (!wallField) {
-        for (const CellRun& run : cellRuns()) {
-            header(run.zone, run.first + 1, run.first + run.count);
-            for (std::int32_t c = run.first; c < run.first + run.count; ++c) {
-                for (std::size_t k = 0; k < ncomp; ++k)
-                    value((*comps[k])[static_cast<std::size_t>(c)] - operatingPressure);
-                endRow();
+    // Rows of ncomp values go straight into the output buffer in batches; the
+    // number format is a type, so the loops hold no per-value format branch.
+    const bool big = out.bigEndian();
+    // row(i, values) fills the ncomp values of row i.
+    const auto writeRows = [&](auto format, std::size_t rows, const auto& row) {
+        using Format = decltype(format);
+        const std::size_t rowRoom = ncomp * Format::kRoom + 1;
+        const std::size_t batch = std::max<std::size_t>(1, FluentOutput::batchBytes() / rowRoom);
+        double values[3];
+        for (std::size_t i = 0; i < rows;) {
+            const std::size_t n = std::min(batch, rows - i);
+            char* const begin = out.reserve(n * rowRoom);
+            char* p = begin;
+            for (const std::size_t stop = i + n; i < stop; ++i) {
+                row(i, values);
+                for (std::size_t k = 0; k < ncomp; ++k) p = Format::put(p, values[k], big);
+                p = Format::endRow(p);
             }
-            endSection(out, binary, sid);
+            out.advance(static_cast<std::size_t>(p - begin));
         }
-    }
+    };
 
     const std::vector<std::int32_t>& zones = numberFaces();
     if (zoneFaceCells_.size() != zoneBucketFaces_.size()) {
@@ -1196,31 +1226,50 @@ int FLUENTWriter::writeDataComponents(std::int32_t variableId, const std::string
             zoneFaceCells_[i] = {f.cell1, f.cell0};
         }
     }
-    for (std::int32_t z : zones) {
-        auto range = zoneFaces(z);
-        if (range.first == range.second) continue;
-        const std::int32_t first = faceNumber(*range.first);
-        header(z, first, first + (range.second - range.first) - 1);
-        const std::size_t begin = static_cast<std::size_t>(range.first - zoneBucketFaces_.data());
-        const std::size_t end = static_cast<std::size_t>(range.second - zoneBucketFaces_.data());
-        for (std::size_t i = begin; i < end; ++i) {
-            const std::pair<std::int32_t, std::int32_t> cells = zoneFaceCells_[i];
-            const double area = scaleByArea ? faceArea(faceList_[static_cast<std::size_t>(zoneBucketFaces_[i])]) : 0.0;
-            for (std::size_t k = 0; k < ncomp; ++k) {
-                const std::vector<double>& v = *comps[k];
-                float face = static_cast<float>(v[static_cast<std::size_t>(cells.first - 1)]);
-                if (cells.second != 0) {
-                    const float other = static_cast<float>(v[static_cast<std::size_t>(cells.second - 1)]);
-                    face = (face + other) / 2.0f;
-                }
-                if (scaleByArea) face = static_cast<float>(face * -area);
-                if (gauge) face = static_cast<float>(face - operatingPressure);
-                value(face);
+    const auto writeAll = [&](auto format) {
+        if (!wallField) {
+            for (const CellRun& run : cellRuns()) {
+                header(run.zone, run.first + 1, run.first + run.count);
+                const std::size_t first = static_cast<std::size_t>(run.first);
+                writeRows(format, static_cast<std::size_t>(run.count), [&](std::size_t i, double* values) {
+                    for (std::size_t k = 0; k < ncomp; ++k) values[k] = (*comps[k])[first + i] - operatingPressure;
+                });
+                endSection(out, binary, sid);
             }
-            endRow();
         }
-        endSection(out, binary, sid);
-    }
+        for (std::int32_t z : zones) {
+            auto range = zoneFaces(z);
+            if (range.first == range.second) continue;
+            const std::int32_t first = faceNumber(*range.first);
+            header(z, first, first + (range.second - range.first) - 1);
+            const std::size_t begin = static_cast<std::size_t>(range.first - zoneBucketFaces_.data());
+            const std::size_t end = static_cast<std::size_t>(range.second - zoneBucketFaces_.data());
+            writeRows(format, end - begin, [&](std::size_t r, double* values) {
+                const std::size_t i = begin + r;
+                const std::pair<std::int32_t, std::int32_t> cells = zoneFaceCells_[i];
+                const double area =
+                    scaleByArea ? faceArea(faceList_[static_cast<std::size_t>(zoneBucketFaces_[i])]) : 0.0;
+                for (std::size_t k = 0; k < ncomp; ++k) {
+                    const std::vector<double>& v = *comps[k];
+                    float face = static_cast<float>(v[static_cast<std::size_t>(cells.first - 1)]);
+                    if (cells.second != 0) {
+                        const float other = static_cast<float>(v[static_cast<std::size_t>(cells.second - 1)]);
+                        face = (face + other) / 2.0f;
+                    }
+                    if (scaleByArea) face = static_cast<float>(face * -area);
+                    if (gauge) face = static_cast<float>(face - operatingPressure);
+                    values[k] = face;
+                }
+            });
+            endSection(out, binary, sid);
+        }
+    };
+    if (!binary)
+        writeAll(AsciiValue());
+    else if (single)
+        writeAll(SingleValue());
+    else
+        writeAll(DoubleValue());
     if (!out.flush()) {
         dataFailed_ = true;
         fail("FLUENTWriter - Error writing data file " + dataPath_);

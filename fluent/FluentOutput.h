@@ -106,6 +106,37 @@ public:
         word<8>(bits);
     }
 
+    // Rows of numbers straight into the buffer: reserve gives room for at least
+    // n bytes (n at most half the buffer), advance commits what was written.
+    char* reserve(std::size_t n) { return room(n); }
+    void advance(std::size_t n) { used_ += n; }
+    static constexpr std::size_t batchBytes() { return kCapacity / 2; }
+
+    // Encoders for reserved room; each returns the position after the number.
+    static char* putScientific8(char* p, double v) { return p + formatScientific8(v, p, p + kNumberRoom); }
+    static char* putF32(char* p, float v, bool bigEndian) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &v, 4);
+        unsigned char* q = reinterpret_cast<unsigned char*>(p);
+        if (bigEndian)
+            putBig<4>(bits, q);
+        else
+            putLittle<4>(bits, q);
+        return p + 4;
+    }
+    static char* putF64(char* p, double v, bool bigEndian) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &v, 8);
+        unsigned char* q = reinterpret_cast<unsigned char*>(p);
+        if (bigEndian)
+            putBig<8>(bits, q);
+        else
+            putLittle<8>(bits, q);
+        return p + 8;
+    }
+    static constexpr std::size_t kNumberRoom = 40;
+    bool bigEndian() const { return bigEndian_; }
+
     // Writes what is buffered; false once any write failed.
     bool flush() {
         if (used_ > 0) put(buffer_.data(), used_);
@@ -136,7 +167,6 @@ private:
     }
 
     static constexpr std::size_t kCapacity = std::size_t(1) << 22;
-    static constexpr std::size_t kNumberRoom = 40;
 
     char* room(std::size_t n) {
         if (used_ + n > buffer_.size()) flush();
