@@ -532,10 +532,9 @@ int FileF77::peekMarker(int& out) {
 int FileF77::skipRecord() {
     if (!file_) return 1;
     if (!binary_) {
-        if (pos_ >= end_ && !ensure(1)) return 1;
         int count = 0;
         while (count < 1023) {
-            if (pos_ >= end_ && !ensure(1)) break;
+            if (pos_ >= end_ && !ensure(1)) return 1;  // the end of the file was reached
             ++count;
             if (buf_[pos_++] == '\n') break;
         }

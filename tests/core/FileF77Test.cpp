@@ -232,6 +232,22 @@ TEST(AsciiIntsPerLine, ValuesLandInOrder) {
     for (int i = 0; i < 6; ++i) EXPECT_EQ(v[i], i + 1);
 }
 
+// Skipping a text line fails once the end of the file is reached, also by a
+// last line that has no line end.
+TEST(AsciiSkipRecord, EndOfFileFails) {
+    struct Case {
+        const char* text;
+        std::vector<int> results;  // of successive skips
+    };
+    const Case cases[] = {{"abc\n", {0, 1}}, {"abc", {1}}, {"", {1}}, {"\n\nx", {0, 0, 1}}, {"a\nb\n", {0, 0, 1}}};
+    for (const Case& c : cases) {
+        Opened o(c.text, 12);
+        std::vector<int> results;
+        for (std::size_t i = 0; i < c.results.size(); ++i) results.push_back(o.f77.skipRecord());
+        EXPECT_EQ(results, c.results) << c.text;
+    }
+}
+
 TEST(AsciiChars, OneLineWithoutItsLineEnd) {
     Opened o("first line\nsecond\r\n", 12);
     char buffer[81] = {};
