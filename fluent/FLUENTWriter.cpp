@@ -115,6 +115,30 @@ struct DoubleValue {
     static char* endRow(char* p) { return p; }
 };
 
+// Formats of face lines: a line holds an optional node count, at most four
+// nodes and two cells.
+struct TextFaceLine {
+    static constexpr std::size_t kLineRoom = 1 + 7 * (1 + FluentOutput::kNumberRoom);
+    static char* lineStart(char* p) {
+        *p = '\n';
+        return p + 1;
+    }
+    static char* count(char* p, std::int32_t n, bool) {
+        *p = ' ';
+        return FluentOutput::putInt(p + 1, n, 10);
+    }
+    static char* put(char* p, std::int32_t v, bool) {
+        *p = ' ';
+        return FluentOutput::putInt(p + 1, v, 16);
+    }
+};
+struct BinaryFaceLine {
+    static constexpr std::size_t kLineRoom = 7 * 4;
+    static char* lineStart(char* p) { return p; }
+    static char* count(char* p, std::int32_t n, bool big) { return FluentOutput::putI32(p, n, big); }
+    static char* put(char* p, std::int32_t v, bool big) { return FluentOutput::putI32(p, v, big); }
+};
+
 // Smallest node id of local face j of a cell.
 inline std::int32_t minFaceNode(const FluentCellRecord& cell, const FluentCellShape& shape, int j) {
     std::int32_t m = cell.nodes[shape.faceNodes[j][0]];
@@ -464,8 +488,12 @@ int FLUENTWriter::buildFaces(bool keyAllInteriorFaces) {
 void FLUENTWriter::bucketFacesByZone() {
     if (zoneBucketsValid_) return;
     zoneBucketIds_.clear();
+    bool haveSeen = false;
+    std::int32_t seenZone = 0;
     for (const FluentFaceRecord& f : faceList_) {
-        if (!zoneBucketIds_.empty() && zoneBucketIds_.back() == f.zone) continue;
+        if (haveSeen && f.zone == seenZone) continue;
+        haveSeen = true;
+        seenZone = f.zone;
         auto at = std::lower_bound(zoneBucketIds_.begin(), zoneBucketIds_.end(), f.zone);
         if (at == zoneBucketIds_.end() || *at != f.zone) zoneBucketIds_.insert(at, f.zone);
     }
@@ -830,21 +858,30 @@ int FLUENTWriter::writeFaces() {
         out.text(" ");
         out.hex(faceType);
         out.text(")\n(");
-        for (const std::int32_t* p = range.first; p != range.second; ++p) {
-            const FluentFaceRecord& f = faceList_[static_cast<std::size_t>(*p)];
-            if (!binary) out.text("\n");
-            if (faceType == 0) {
-                if (binary) {
-                    out.i32(f.nodeCount);
-                } else {
-                    out.text(" ");
-                    out.dec(f.nodeCount);
+        // Face lines in batches straight into the output buffer.
+        const auto writeLines = [&](auto format) {
+            using Format = decltype(format);
+            const bool big = out.bigEndian();
+            const std::size_t batch = FluentOutput::batchBytes() / Format::kLineRoom;
+            for (const std::int32_t* q = range.first; q != range.second;) {
+                const std::int32_t* const stop = q + std::min<std::size_t>(batch, static_cast<std::size_t>(range.second - q));
+                char* const begin = out.reserve(static_cast<std::size_t>(stop - q) * Format::kLineRoom);
+                char* p = begin;
+                for (; q != stop; ++q) {
+                    const FluentFaceRecord& f = faceList_[static_cast<std::size_t>(*q)];
+                    p = Format::lineStart(p);
+                    if (faceType == 0) p = Format::count(p, f.nodeCount, big);
+                    for (int k = 0; k < f.nodeCount; ++k) p = Format::put(p, f.nodes[k], big);
+                    p = Format::put(p, f.cell1, big);
+                    p = Format::put(p, f.cell0, big);
                 }
+                out.advance(static_cast<std::size_t>(p - begin));
             }
-            for (int k = 0; k < f.nodeCount; ++k) bodyInt(out, binary, f.nodes[k]);
-            bodyInt(out, binary, f.cell1);
-            bodyInt(out, binary, f.cell0);
-        }
+        };
+        if (binary)
+            writeLines(BinaryFaceLine());
+        else
+            writeLines(TextFaceLine());
         endSection(out, binary, id);
     }
     return 0;

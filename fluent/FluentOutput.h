@@ -134,6 +134,15 @@ public:
             putLittle<8>(bits, q);
         return p + 8;
     }
+    static char* putInt(char* p, std::int64_t v, int base) { return std::to_chars(p, p + kNumberRoom, v, base).ptr; }
+    static char* putI32(char* p, std::int32_t v, bool bigEndian) {
+        unsigned char* q = reinterpret_cast<unsigned char*>(p);
+        if (bigEndian)
+            putBig<4>(static_cast<std::uint32_t>(v), q);
+        else
+            putLittle<4>(static_cast<std::uint32_t>(v), q);
+        return p + 4;
+    }
     static constexpr std::size_t kNumberRoom = 40;
     bool bigEndian() const { return bigEndian_; }
 
