@@ -607,9 +607,6 @@ int TALVENReader::readSolutionBody(FileF77& file, bool cellSolution, bool header
     const bool bead = solutionKind_ == "bead" && headerInts == 4;
     const int headerLevels = bead ? head[2] : head[4];
     if (headerLevels < 0) return fail(headerText, path);
-    // Every field needs its key record (a line of text, or 42 bytes of a record).
-    if ((file.isBinary() ? 42 * std::int64_t(fieldTotal) : std::int64_t(fieldTotal)) > file.remaining())
-        return fail(headerText, path);
 
     if (cellSolution) cellCount_ = entities;
     if (nnode_ == 0) {

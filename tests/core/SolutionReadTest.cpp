@@ -417,10 +417,9 @@ TEST(SolutionFields, FieldRecordLoopStopsAtTheFirstFailure) {
         TALVENReader reader;
         auto r = readSolution(reader, spec, enc);
         EXPECT_EQ(r.status, 1);
-        const std::string text = reader.errorText();
-        EXPECT_NE(text.find("TALVENReader - Solution -"), std::string::npos);
-        EXPECT_EQ(text.find("Error reading field key/descriptor"), text.rfind("Error reading field key/descriptor"))
-            << text;
+        EXPECT_EQ(reader.errorText(), "TALVENReader - Solution -  Error reading field key/descriptor\n" + r.file->path())
+            << encodingName(enc);
+        EXPECT_EQ(reader.fieldCount(), 2);
     }
 }
 
