@@ -1257,10 +1257,11 @@ int FLUENTWriter::writeDataComponents(std::int32_t variableId, const std::string
     const std::vector<std::int32_t>& zones = numberFaces();
     if (zoneFaceCells_.size() != zoneBucketFaces_.size()) {
         // The two cells of every face in section order, read once for all fields.
-        zoneFaceCells_.resize(zoneBucketFaces_.size());
+        zoneFaceCells_.clear();
+        zoneFaceCells_.reserve(zoneBucketFaces_.size());
         for (std::size_t i = 0; i < zoneBucketFaces_.size(); ++i) {
             const FluentFaceRecord& f = faceList_[static_cast<std::size_t>(zoneBucketFaces_[i])];
-            zoneFaceCells_[i] = {f.cell1, f.cell0};
+            zoneFaceCells_.emplace_back(f.cell1, f.cell0);
         }
     }
     const auto writeAll = [&](auto format) {

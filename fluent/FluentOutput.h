@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -11,9 +12,9 @@
 // bytes from the value, so the output does not depend on the host byte order.
 class FluentOutput {
 public:
-    FluentOutput(std::FILE* file, bool bigEndian) : file_(file), bigEndian_(bigEndian) {
-        buffer_.resize(kCapacity);
-    }
+    // The buffer is not cleared: only written bytes are ever read.
+    FluentOutput(std::FILE* file, bool bigEndian)
+        : file_(file), bigEndian_(bigEndian), buffer_(new char[kCapacity]) {}
     ~FluentOutput() { flush(); }
     FluentOutput(const FluentOutput&) = delete;
     FluentOutput& operator=(const FluentOutput&) = delete;
@@ -148,7 +149,7 @@ public:
 
     // Writes what is buffered; false once any write failed.
     bool flush() {
-        if (used_ > 0) put(buffer_.data(), used_);
+        if (used_ > 0) put(buffer_.get(), used_);
         used_ = 0;
         return !failed_;
     }
@@ -178,8 +179,8 @@ private:
     static constexpr std::size_t kCapacity = std::size_t(1) << 22;
 
     char* room(std::size_t n) {
-        if (used_ + n > buffer_.size()) flush();
-        return buffer_.data() + used_;
+        if (used_ + n > kCapacity) flush();
+        return buffer_.get() + used_;
     }
     void number(std::int64_t v, int base) {
         char* p = room(kNumberRoom);
@@ -231,7 +232,7 @@ private:
 
     std::FILE* file_;
     bool bigEndian_;
-    std::vector<char> buffer_;
+    std::unique_ptr<char[]> buffer_;
     std::size_t used_ = 0;
     bool failed_ = false;
 };
