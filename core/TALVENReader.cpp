@@ -225,32 +225,18 @@ int TALVENReader::readGridHeader(FileF77& file) {
             return fail("TALVENReader - Error reading element type definition", "cell count too large");
     }
 
-    // Counts are checked against what is left of the file before any large allocation.
-    const std::int64_t nnode = nnodeHeader_;
-    std::int64_t need = 0;
-    if (binary) {
-        if (24 * nnode > kIntMax)
-            return fail("TALVENReader - Error reading file header", "node count too large for a record");
-        need += nnode > 0 ? 28 * nnode + 16 : 0;
-    } else {
-        need += nnode > 0 ? 8 * nnode - 1 : 0;  // "0 0 0 0" and a line end per node
-    }
-    if (need > file.remaining())
-        return fail("TALVENReader - Error reading file header", "node count does not fit the file");
+    // Counts no record can hold; whether the records fit the file is checked
+    // before each array is allocated.
     for (int b = 0; b < neltype; ++b) {
         const std::int64_t n = cellNodeCount(elementTypes_[2 * std::size_t(b)]);
         const std::int64_t nelem = elementTypes_[2 * std::size_t(b) + 1];
         if ((binary ? 4 * n : n + 1) * nelem > kIntMax)
             return fail("TALVENReader - Error reading element type definition", "cell block too large");
-        need += binary ? 4 * n * nelem + 8 : 2 * n * nelem;  // a text cell line holds n numbers and n separators
     }
-    if (need > file.remaining())
-        return fail("TALVENReader - Error reading element type definition", "cell counts do not fit the file");
     // Boundary faces are distinct faces of the cells.
     const std::int64_t nelemb = nelembHeader_;
-    if (nelemb > 6 * cellTotal_ || (binary && nelemb > 0 && need + 12 * nelemb + 8 > file.remaining()) ||
-        12 * nelemb > kIntMax)
-        return fail("TALVENReader - Error reading file header", "boundary face count does not fit the file");
+    if (nelemb > 6 * cellTotal_ || 12 * nelemb > kIntMax)
+        return fail("TALVENReader - Error reading file header", "boundary face count does not fit the cells");
 
     double ref[2] = {0.0, 0.0};
     if (file.readDoubles(ref, 2)) return fail("TALVENReader - Error reading header", "charlen arearef");
@@ -269,6 +255,18 @@ int TALVENReader::readGridHeader(FileF77& file) {
 int TALVENReader::readNodes(FileF77& file) {
     const int n = nnodeHeader_;
     if (n == 0 && !file.isBinary()) return 0;
+    const std::int64_t left = file.remaining();
+    if (file.isBinary()) {
+        if (24 * std::int64_t(n) > kIntMax)
+            return fail("TALVENReader - Error reading node coordinates", "node count too large for a record");
+        if (24 * std::int64_t(n) + 8 > left)
+            return fail("TALVENReader - Error reading node coordinates", "node count does not fit the file");
+        if (28 * std::int64_t(n) + 16 > left)
+            return fail("TALVENReader - Error reading node boundary ids", "node count does not fit the file");
+    } else if (8 * std::int64_t(n) - 1 > left) {  // "0 0 0 0" and a line end per node
+        messages_.add("TALVENReader - Error reading node boundary ids");
+        return fail("TALVENReader - Error reading node coordinates & boundary id", "node count does not fit the file");
+    }
     coords_.assign(3 * std::size_t(n), 0.0);
     ibound_.assign(std::size_t(n), 0);
     nnode_ = n;
@@ -320,8 +318,16 @@ int TALVENReader::readCells(FileF77& file) {
     const int total = int(cellTotal_);
     const std::size_t blocks = elementTypes_.size() / 2;
     if (blocks == 0) return 0;
-    cells_.assign(std::size_t(total), CellRecord());
     const bool binary = file.isBinary();
+    std::int64_t need = 0;
+    for (std::size_t b = 0; b < blocks; ++b) {
+        const std::int64_t n = cellNodeCount(elementTypes_[2 * b]);
+        const std::int64_t nelem = elementTypes_[2 * b + 1];
+        need += binary ? 4 * n * nelem + 8 : 2 * n * nelem;  // a text cell line holds n numbers and n separators
+    }
+    if (need > file.remaining())
+        return fail("TALVENReader - Error reading element connectivity", "cell counts do not fit the file");
+    cells_.assign(std::size_t(total), CellRecord());
     if (solid_ && !binary) materials_.assign(std::size_t(total), 0);
 
     std::int64_t progressTotal = 0;
@@ -391,6 +397,8 @@ int TALVENReader::readCells(FileF77& file) {
 int TALVENReader::readBoundaryFaces(FileF77& file, bool& materialsRead) {
     const int count = nelembHeader_;
     if (count == 0) return 0;
+    if (file.isBinary() && 12 * std::int64_t(count) + 8 > file.remaining())
+        return fail("TALVENReader - Error reading boundary face info", "boundary face count does not fit the file");
     faces_.assign(std::size_t(count), BoundaryFaceRecord());
     char* region = reinterpret_cast<char*>(faces_.data());
     int* numbers = reinterpret_cast<int*>(region);

@@ -206,6 +206,38 @@ TEST_P(DamagedRecords, CorruptedCounts) {
     }
 }
 
+// A grid cut inside a record fails with the texts of the item that record holds.
+TEST_P(DamagedRecords, GridCutInsideARecordNamesItsItem) {
+    const bool big = GetParam() == Encoding::BinaryBig;
+    const GridSpec grid = damagedGrid(false);
+    const std::string whole = fileBytes(&grid, nullptr, GetParam());
+    const std::vector<Record> records = recordsOf(whole, big);
+    const std::size_t blocks = grid.blocks.size();
+    ASSERT_EQ(records.size(), 7 + blocks + 1);
+    struct Cut {
+        std::size_t record;
+        const char* texts;
+    };
+    const Cut cuts[] = {
+        {3, "TALVENReader - Error reading header\ncharlen arearef"},
+        {4, "TALVENReader - Error reading header\ndescriptor (char[80])"},
+        {5, "TALVENReader - Error reading node coordinates"},
+        {6, "TALVENReader - Error reading node boundary ids"},
+        {7, "TALVENReader - Error reading element connectivity"},
+        {7 + blocks - 1, "TALVENReader - Error reading element connectivity"},
+        {7 + blocks, "TALVENReader - Error reading boundary face info"},
+    };
+    for (const Cut& cut : cuts) {
+        const Record& r = records[cut.record];
+        for (std::size_t at : {r.offset + 4, r.offset + 4 + r.length / 2}) {
+            TALVENReader reader;
+            EXPECT_EQ(readBack(whole.substr(0, at), nullptr, reader), 1);
+            const std::string text = reader.errorText();
+            EXPECT_EQ(text.substr(0, std::strlen(cut.texts)), cut.texts) << "record " << cut.record << " cut at " << at;
+        }
+    }
+}
+
 TEST_P(DamagedRecords, SolutionWithoutGridRefusesImpossibleEntityCounts) {
     const bool big = GetParam() == Encoding::BinaryBig;
     const GridSpec grid = damagedGrid(false);
@@ -223,6 +255,37 @@ TEST_P(DamagedRecords, SolutionWithoutGridRefusesImpossibleEntityCounts) {
 
 INSTANTIATE_TEST_SUITE_P(Binary, DamagedRecords, ::testing::Values(Encoding::BinaryLittle, Encoding::BinaryBig),
                          encodingLabel);
+
+TEST(DamagedText, GridCutInsideAnItemNamesIt) {
+    const GridSpec grid = damagedGrid(false);
+    const std::string whole = fileBytes(&grid, nullptr, Encoding::Ascii);
+    const std::size_t descriptor = whole.find("box grid\n");
+    ASSERT_NE(descriptor, std::string::npos);
+    // Start of the n-th line after the descriptor line.
+    auto lineAfter = [&](int n) {
+        std::size_t at = whole.find('\n', descriptor) + 1;
+        for (int i = 0; i < n; ++i) at = whole.find('\n', at) + 1;
+        return at;
+    };
+    const int nodes = grid.nodeCount();
+    struct Cut {
+        int line;
+        const char* texts;
+    };
+    const Cut cuts[] = {
+        {1, "TALVENReader - Error reading node boundary ids\nTALVENReader - Error reading node coordinates & boundary id"},
+        {nodes - 1,
+         "TALVENReader - Error reading node boundary ids\nTALVENReader - Error reading node coordinates & boundary id"},
+        {nodes + 1, "TALVENReader - Error reading element connectivity"},
+        {nodes + grid.cellCount(), "TALVENReader - Error reading boundary face info"},
+    };
+    for (const Cut& cut : cuts) {
+        TALVENReader reader;
+        EXPECT_EQ(readBack(whole.substr(0, lineAfter(cut.line)), nullptr, reader), 1);
+        const std::string text = reader.errorText();
+        EXPECT_EQ(text.substr(0, std::strlen(cut.texts)), cut.texts) << "line " << cut.line;
+    }
+}
 
 TEST(DamagedText, ImpossibleEntityCountWithoutGrid) {
     // A text solution claiming far more values than it holds reads to its end and fails.

@@ -103,8 +103,9 @@ const FailureCase kFailures[] = {
          g.ibound[0] = std::numeric_limits<int>::min();
      },
      "TALVENReader - Error reading node boundary ids"},
-    {"nnode_huge", [](GridSpec& g) { g.nnodeOverride = kHuge; }, "TALVENReader - Error reading file header"},
-    {"nnode_large", [](GridSpec& g) { g.nnodeOverride = 50000000; }, "TALVENReader - Error reading file header"},
+    // Coordinates in binary, coordinates and ids in text.
+    {"nnode_huge", [](GridSpec& g) { g.nnodeOverride = kHuge; }, "TALVENReader - Error reading node "},
+    {"nnode_large", [](GridSpec& g) { g.nnodeOverride = 50000000; }, "TALVENReader - Error reading node "},
     {"nelemb_huge", [](GridSpec& g) { g.nelembOverride = kHuge; }, "TALVENReader - Error reading file header"},
     {"nelem_huge", [](GridSpec& g) { g.blocks[1].nelemOverride = kHuge - 1000; },
      "TALVENReader - Error reading element type definition"},
