@@ -793,6 +793,8 @@ int TALVENReader::openFieldAt(FileF77& file, int index, int level) {
         const std::int64_t recordBytes = 8 * std::int64_t(entityCount_) + 8;
         if (file.seek(dataOffset_ + recordBytes * records) == 0) return 0;
     } else if (file.seek(dataOffset_) == 0) {
+        // Records of no values take no text: nothing to pass.
+        if (entityCount_ == 0) return 0;
         // Text has no fixed record length: read past the fields before.
         std::vector<double> skipped;
         std::int64_t r = 0;

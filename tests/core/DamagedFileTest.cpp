@@ -312,6 +312,17 @@ TEST(DamagedText, HugeLevelCountOfEmptyFieldsEnds) {
     EXPECT_EQ(reader.fieldCount(), 1);
 }
 
+TEST(DamagedText, LazyLoadOfEmptyFieldsAtAHugeLevelEnds) {
+    ScratchFile file("lazy");
+    std::string text = "0 8 1 1 1\n";
+    for (int f = 0; f < 8; ++f) text += "F" + std::to_string(f) + "  Field\n";
+    file.write(text + "0\n0.5\n");
+    TALVENReader reader;
+    ASSERT_EQ(reader.openSolutionHeader(file.c_str(), true), 0) << reader.errorText();
+    double none = 0.0;
+    EXPECT_EQ(reader.loadField(0, &none, std::numeric_limits<int>::max()), 0) << reader.errorText();
+}
+
 TEST(DamagedBinary, LevelsThatCannotFitFailBeforeReading) {
     const GridSpec grid = damagedGrid(false);
     SolutionSpec sol = damagedSolution(grid);
