@@ -13,9 +13,7 @@
 // Every run is a child process of its own, so that its peak resident size
 // (VmHWM, from wait4) belongs to that run alone.
 #include <cgnslib.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,11 +26,11 @@
 #include <vector>
 
 #include "BoundaryGrouping.h"
+#include "ChildProcess.h"
 #include "CGNSRecords.h"
 #include "TALVENReader.h"
 #include "TalvenWriter.h"
 
-extern char** environ;
 
 namespace {
 
@@ -56,42 +54,17 @@ struct ChildRun {
 ChildRun spawnChild(const std::vector<std::string>& args) {
     ChildRun best;
     for (int run = 0; run < kRuns; ++run) {
-        int pipeFd[2];
-        if (::pipe(pipeFd) != 0) return best;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeFd[1], 1);
-        posix_spawn_file_actions_addclose(&actions, pipeFd[0]);
-        std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        pid_t pid;
-        const auto t0 = Clock::now();
-        const int rc = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(pipeFd[1]);
-        if (rc != 0) {
-            ::close(pipeFd[0]);
-            return best;
-        }
-        std::string out;
-        char buf[4096];
-        ssize_t n;
-        while ((n = ::read(pipeFd[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
-        ::close(pipeFd[0]);
-        int wstatus = 0;
-        struct rusage usage {};
-        ::wait4(pid, &wstatus, 0, &usage);
-        const auto t1 = Clock::now();
-        if (!WIFEXITED(wstatus) || WEXITSTATUS(wstatus) != 0) {
-            std::fprintf(stderr, "%s failed:\n%s\n", args[0].c_str(), out.c_str());
+        const ChildOutcome r = runChild(args);
+        if (!r.started) return best;
+        if (!r.succeeded) {
+            std::fprintf(stderr, "%s failed:\n%s\n", args[0].c_str(), r.output.c_str());
             best.ok = false;
             return best;
         }
         best.ok = true;
-        best.wall = std::min(best.wall, seconds(t0, t1));
-        best.peakKb = std::max(best.peakKb, usage.ru_maxrss);
-        best.outputs.push_back(out);
+        best.wall = std::min(best.wall, r.seconds);
+        best.peakKb = std::max(best.peakKb, r.peakKb);
+        best.outputs.push_back(r.output);
     }
     return best;
 }

@@ -7,10 +7,8 @@
 // With --keep the two grid files stay for profiling the child read by hand.
 // Each reader run happens in a child process of its own, so that its peak
 // resident size belongs to that read alone.
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,10 +21,10 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "TALVENReader.h"
 #include "TalvenWriter.h"
 
-extern char** environ;
 
 namespace {
 
@@ -130,35 +128,14 @@ struct ReadResult {
 ReadResult spawnRead(const std::string& self, const std::string& path) {
     ReadResult best;
     for (int run = 0; run < kRuns; ++run) {
-        int pipeFd[2];
-        if (::pipe(pipeFd) != 0) return best;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeFd[1], 1);
-        posix_spawn_file_actions_addclose(&actions, pipeFd[0]);
-        std::string flag = "--child";
-        std::vector<char*> argv = {const_cast<char*>(self.c_str()), flag.data(),
-                                   const_cast<char*>(path.c_str()), nullptr};
-        pid_t pid;
-        const int rc = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(pipeFd[1]);
-        if (rc != 0) {
-            ::close(pipeFd[0]);
-            return best;
-        }
-        std::string out;
-        char buf[512];
-        ssize_t n;
-        while ((n = ::read(pipeFd[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
-        ::close(pipeFd[0]);
-        int wstatus = 0;
-        ::waitpid(pid, &wstatus, 0);
+        const ChildOutcome child = runChild({self, "--child", path});
+        if (!child.started) return best;
+        const std::string& out = child.output;
         ReadResult r;
         int status = -1;
         if (std::sscanf(out.c_str(), "%d %lf %d %d %d %lld %lld %ld %ld", &status, &r.seconds, &r.nodes,
                         &r.cells, &r.faces, &r.periodic, &r.materials, &r.beforeKb, &r.peakKb) != 9 ||
-            status != 0 || !WIFEXITED(wstatus) || WEXITSTATUS(wstatus) != 0) {
+            status != 0 || !child.succeeded) {
             std::fprintf(stderr, "reader run on %s failed (status %d, output '%s')\n", path.c_str(), status,
                          out.c_str());
             return best;
