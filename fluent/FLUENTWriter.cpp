@@ -366,7 +366,9 @@ int FLUENTWriter::buildFaces(bool keyAllInteriorFaces) {
         face = static_cast<int>(slot - slotOffset[k]);
     };
 
-    std::unique_ptr<std::uint32_t[]> grouped(new std::uint32_t[slotCount]);
+    // Slot numbers are stored as int32 bit patterns so that the array can hold
+    // the zone buckets of the faces later.
+    std::vector<std::int32_t> grouped(slotCount);
     {
         std::vector<std::uint32_t> fill(groupStart.begin(), groupStart.end() - 1);
         std::uint32_t slot = 0;
@@ -375,29 +377,30 @@ int FLUENTWriter::buildFaces(bool keyAllInteriorFaces) {
             const FluentCellShape* shape = shapeOf(cell.type);
             if (!shape) continue;
             for (int j = 0; j < shape->faceCount; ++j, ++slot)
-                grouped[fill[static_cast<std::size_t>(minFaceNode(cell, *shape, j))]++] = slot;
+                grouped[fill[static_cast<std::size_t>(minFaceNode(cell, *shape, j))]++] = static_cast<std::int32_t>(slot);
         }
     }
 
     // partner[slot]: -1 not the owner of its face, else the other cell (0 when none).
     // Every slot lies in one group, so every entry is set below.
-    std::unique_ptr<std::int32_t[]> partner(new std::int32_t[slotCount]);
+    std::vector<std::int32_t> partner(slotCount);
     std::size_t faceCount = 0;
     std::unique_ptr<SlotEntry[]> entries(new SlotEntry[largestGroup]);
     for (std::size_t v = 0; v + 1 < groupStart.size(); ++v) {
-        const std::uint32_t* begin = grouped.get() + groupStart[v];
-        const std::uint32_t* end = grouped.get() + groupStart[v + 1];
+        const std::int32_t* begin = grouped.data() + groupStart[v];
+        const std::int32_t* end = grouped.data() + groupStart[v + 1];
         if (begin == end) continue;
         if (end - begin == 1) {
-            partner[*begin] = 0;
+            partner[static_cast<std::uint32_t>(*begin)] = 0;
             ++faceCount;
             continue;
         }
         SlotEntry* e = entries.get();
-        for (const std::uint32_t* p = begin; p < end; ++p, ++e) {
+        for (const std::int32_t* p = begin; p < end; ++p, ++e) {
+            const std::uint32_t slot = static_cast<std::uint32_t>(*p);
             std::size_t c;
             int j;
-            locate(*p, c, j);
+            locate(slot, c, j);
             const FluentCellRecord& cell = cellList_[c];
             const FluentCellShape& shape = *shapeOf(cell.type);
             const int n = shape.faceNodeCount[j];
@@ -405,7 +408,7 @@ int FLUENTWriter::buildFaces(bool keyAllInteriorFaces) {
             for (int k = 0; k < n; ++k) ids[k] = cell.nodes[shape.faceNodes[j][k]];
             sortSmall(ids, n);
             *e = {static_cast<std::uint32_t>(ids[1]), static_cast<std::uint32_t>(ids[2]),
-                  static_cast<std::uint32_t>(ids[3]), *p};
+                  static_cast<std::uint32_t>(ids[3]), slot};
         }
         SlotEntry* const last = e;
         std::sort(entries.get(), last, slotLess);
@@ -428,7 +431,7 @@ int FLUENTWriter::buildFaces(bool keyAllInteriorFaces) {
             g = h;
         }
     }
-    grouped.reset();
+    spareSlots_ = std::move(grouped);
     entries.reset();
 
     faceList_.clear();
@@ -478,7 +481,8 @@ int FLUENTWriter::buildFaces(bool keyAllInteriorFaces) {
             }
         }
     }
-    partner.reset();
+    // Both arrays are kept: the zone buckets and the cell means reuse their pages.
+    spareIds_ = std::move(partner);
 
     std::sort(faceKeyMap_.begin(), faceKeyMap_.end(), lessByKey);
     zoneBucketsValid_ = false;
@@ -513,6 +517,9 @@ void FLUENTWriter::bucketFacesByZone() {
     zoneBucketStart_.assign(zoneBucketIds_.size() + 1, 0);
     for (const FluentFaceRecord& f : faceList_) ++zoneBucketStart_[bucketOf(f.zone) + 1];
     for (std::size_t b = 1; b < zoneBucketStart_.size(); ++b) zoneBucketStart_[b] += zoneBucketStart_[b - 1];
+    if (zoneBucketFaces_.capacity() < faceList_.size() && spareSlots_.capacity() >= faceList_.size())
+        zoneBucketFaces_ = std::move(spareSlots_);
+    std::vector<std::int32_t>().swap(spareSlots_);
     zoneBucketFaces_.resize(faceList_.size());
     std::vector<std::int64_t> fill(zoneBucketStart_.begin(), zoneBucketStart_.end() - 1);
     for (std::size_t i = 0; i < faceList_.size(); ++i)
@@ -1103,6 +1110,8 @@ const std::vector<std::int32_t>& FLUENTWriter::meanNodes() {
         meanNodeCounts_[c] = static_cast<std::uint8_t>(shape ? shape->nodeCount : 0);
         total += meanNodeCounts_[c];
     }
+    if (meanNodeIds_.capacity() < total && spareIds_.capacity() >= total) meanNodeIds_ = std::move(spareIds_);
+    std::vector<std::int32_t>().swap(spareIds_);
     meanNodeIds_.resize(total);
     std::int32_t* p = meanNodeIds_.data();
     for (std::size_t c = 0; c < cellList_.size(); ++c) {

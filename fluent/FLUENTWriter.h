@@ -181,6 +181,9 @@ private:
     std::vector<CellRun> cellRuns_;
     bool cellRunsValid_ = false;
     std::vector<std::int32_t> meanNodeIds_;
+    // Arrays of the face build, kept for the zone buckets and the cell means.
+    std::vector<std::int32_t> spareSlots_;
+    std::vector<std::int32_t> spareIds_;
     std::vector<std::uint8_t> meanNodeCounts_;
     bool meanNodesValid_ = false;
     std::int32_t firstCellZone_ = 3;
