@@ -323,7 +323,7 @@ TEST(DamagedText, LazyLoadOfEmptyFieldsAtAHugeLevelEnds) {
     EXPECT_EQ(reader.loadField(0, &none, std::numeric_limits<int>::max()), 0) << reader.errorText();
 }
 
-TEST(DamagedBinary, LevelsThatCannotFitFailBeforeReading) {
+TEST(DamagedBinary, LevelsThatAreNotInTheFileFail) {
     const GridSpec grid = damagedGrid(false);
     SolutionSpec sol = damagedSolution(grid);
     sol.header[4] = 1000000;  // announced levels, one written
