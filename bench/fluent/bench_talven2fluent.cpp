@@ -4,10 +4,8 @@
 // Each mode runs three times and the best run counts (the machine is shared).
 // Dirty pages are flushed before every timed step: on a disk-backed directory,
 // writeback of earlier output otherwise lands in the next run's time.
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "TalvenWriter.h"
 
 namespace {
@@ -87,37 +86,14 @@ talven_test::GridSpec makeTetGrid(int n) {
     return g;
 }
 
-struct RunStats {
-    double wall = 0;
-    long peakKb = 0;
-    int exitCode = -1;
-};
-
-RunStats runConversion(const std::string& dir, const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    std::string program = TALVEN2FLUENT_PATH;
-    argv.push_back(program.data());
-    std::vector<std::string> copy = args;
-    for (std::string& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    RunStats s;
+// One timed conversion with absolute paths; dirty pages are flushed first.
+ChildOutcome runConversion(const std::string& dir, const std::vector<std::string>& args) {
+    std::vector<std::string> command = {TALVEN2FLUENT_PATH, dir + "/" + args[0], dir + "/" + args[1],
+                                        "-out=" + dir + "/" + args[2]};
+    command.insert(command.end(), args.begin() + 3, args.end());
     std::fflush(stdout);
     sync();
-    const auto t0 = Clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(dir.c_str()) != 0) _exit(126);
-        if (!freopen("/dev/null", "w", stdout)) _exit(126);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    s.wall = seconds(t0, Clock::now());
-    s.peakKb = usage.ru_maxrss;
-    s.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return s;
+    return runChild(command);
 }
 
 long long fileSize(const std::string& path) {
@@ -179,25 +155,25 @@ int main(int argc, char** argv) {
         std::vector<std::string> args;
         double target;
     };
-    const Mode modes[] = {{"binary", {"grid", "soln", "-out=out_bin"}, 2.0e6},
-                          {"ascii", {"grid", "soln", "-out=out_asc", "-ascii"}, 1.0e6}};
+    const Mode modes[] = {{"binary", {"grid", "soln", "out_bin"}, 2.0e6},
+                          {"ascii", {"grid", "soln", "out_asc", "-ascii"}, 1.0e6}};
     int failures = 0;
     struct statfs fs {};
     const bool tmpfs = statfs(dir.c_str(), &fs) == 0 && fs.f_type == 0x01021994;
     std::printf("output directory %s is on %s\n\n", dir.c_str(), tmpfs ? "tmpfs" : "a disk-backed file system");
     constexpr int kRuns = 3;
     for (const Mode& m : modes) {
-        const std::string base = dir + "/" + m.args[2].substr(5);
-        RunStats best;
+        const std::string base = dir + "/" + m.args[2];
+        ChildOutcome best;
         long long bytes = 0;
         double plain = 0;
         for (int run = 0; run < kRuns; ++run) {
-            const RunStats s = runConversion(dir, m.args);
+            const ChildOutcome s = runConversion(dir, m.args);
             const long long b = fileSize(base + ".cas") + fileSize(base + ".dat");
             const double p = plainWriteSeconds(dir + "/plain.tmp", b);
-            std::printf("%-6s run %d: exit %d, %.2f s, %.2f M cells/s, plain fwrite %.2f s\n", m.name,
-                        run + 1, s.exitCode, s.wall, cells / s.wall / 1e6, p);
-            if (run == 0 || s.exitCode != 0 || (best.exitCode == 0 && s.wall < best.wall)) {
+            std::printf("%-6s run %d: %s, %.2f s, %.2f M cells/s, plain fwrite %.2f s\n", m.name, run + 1,
+                        s.succeeded ? "ok" : "FAILED", s.seconds, cells / s.seconds / 1e6, p);
+            if (run == 0 || !s.succeeded || (best.succeeded && s.seconds < best.seconds)) {
                 best = s;
                 bytes = b;
                 plain = p;
@@ -205,16 +181,16 @@ int main(int argc, char** argv) {
             std::remove((base + ".cas").c_str());
             std::remove((base + ".dat").c_str());
         }
-        const RunStats& s = best;
-        const double rate = cells / s.wall;
+        const ChildOutcome& s = best;
+        const double rate = cells / s.seconds;
         const double memRatio = s.peakKb / 1024.0 / arraysMb;
-        std::printf("%-6s best: exit %d: %.2f s, %.2f M cells/s (target %.1f M), output %.0f MiB, "
+        std::printf("%-6s best: %s, %.2f s, %.2f M cells/s (target %.1f M), output %.0f MiB, "
                     "plain fwrite of the same bytes %.2f s\n",
-                    m.name, s.exitCode, s.wall, rate / 1e6, m.target / 1e6, bytes / 1048576.0,
+                    m.name, s.succeeded ? "ok" : "FAILED", s.seconds, rate / 1e6, m.target / 1e6, bytes / 1048576.0,
                     plain);
         std::printf("       peak RSS %.0f MiB = %.2f x arrays (target <= 3)\n\n", s.peakKb / 1024.0,
                     memRatio);
-        if (s.exitCode != 0 || rate < m.target || memRatio > 3.0) ++failures;
+        if (!s.succeeded || rate < m.target || memRatio > 3.0) ++failures;
     }
     if (!keepInputs) {
         std::remove((dir + "/grid").c_str());
