@@ -669,6 +669,7 @@ int FLUENTWriter::writeCase(const std::string& path, bool binary, bool msh) {
     if (!caseFile_) {
         caseFile_ = std::fopen(path.c_str(), "wb");
         casePath_ = path;
+        if (caseFile_) caseCreated_ = true;
     }
     if (caseFile_) {
         const std::size_t at = path.find(".cas");
@@ -1089,6 +1090,7 @@ int FLUENTWriter::ensureDatOpen() {
     if (!dataFile_) {
         if (dataPath_.empty()) return fail("FLUENTWriter - Cannot create the data file: no case file was written");
         dataFile_ = std::fopen(dataPath_.c_str(), "wb");
+        if (dataFile_) dataCreated_ = true;
         if (!dataFile_) {
             dataFailed_ = true;
             return fail("FLUENTWriter - Cannot create data file " + dataPath_);

@@ -100,6 +100,10 @@ public:
     const ShadowFacePairMap& shadowPairs() const { return shadowPairs_; }
     bool hasShadowFaces() const { return hasShadowFaces_ != 0; }
     const std::string& dataPath() const { return dataPath_; }
+    // Whether this writer opened (and so truncated) the case or data file: only
+    // such a file may be removed after a failure.
+    bool caseCreated() const { return caseCreated_; }
+    bool dataCreated() const { return dataCreated_; }
     std::int32_t gridCellCount() const { return gridCellCount_; }
     std::int32_t gridFaceCount() const { return gridFaceCount_; }
     static std::int32_t faceMissCount();
@@ -147,6 +151,8 @@ private:
     std::FILE* caseFile_ = nullptr;
     std::string casePath_;
     std::string dataPath_;
+    bool caseCreated_ = false;
+    bool dataCreated_ = false;
     std::FILE* dataFile_ = nullptr;
     std::int32_t nodeCount_ = 0;
     std::vector<double> coordinates_;

@@ -109,9 +109,13 @@ int Conversion::failWrite(const char* what, const std::string& path, bool keepCa
     else
         std::printf("ERROR: Could not write %s file %s: %s\n", what, path.c_str(), reason.c_str());
     const std::string dataPath = writer_.dataPath();
+    const bool caseCreated = writer_.caseCreated();
+    const bool dataCreated = writer_.dataCreated();
     writer_.endDat();
-    if (!keepCase) unlink(casePath_.c_str());
-    if (!dataPath.empty()) unlink(dataPath.c_str());
+    // Only files this run opened are removed: a file that could not be opened
+    // belongs to someone else and stays as it was.
+    if (!keepCase && caseCreated) unlink(casePath_.c_str());
+    if (dataCreated && !dataPath.empty()) unlink(dataPath.c_str());
     return 1;
 }
 

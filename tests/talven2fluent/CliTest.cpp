@@ -227,6 +227,13 @@ const std::vector<CliCase> kCases = {
      {"== Reading talven solution", "ERROR: Could not write DAT file s.dat*"},
      {"== Wrote DAT file: s.dat"}, {"s.cas"}, {"s.dat"},
      [](const TempDir& d) { linkTo(d, "s.dat", "/dev/full"); }},
+    // A file that cannot be opened was never ours: it stays as it was.
+    {"ExistingCaseFileThatCannotBeOpenedStays", {"g", "s"}, 1,
+     {"ERROR: Could not write CAS file s.cas*"}, {"== Reading talven solution"}, {"s.cas"},
+     {"s.dat"}, [](const TempDir& d) { linkTo(d, "s.cas", "nodir/x.cas"); }},
+    {"ExistingDataFileThatCannotBeOpenedStays", {"g", "s"}, 1,
+     {"ERROR: Could not write DAT file s.dat*"}, {"== Wrote DAT file: s.dat"}, {"s.cas", "s.dat"},
+     {}, [](const TempDir& d) { linkTo(d, "s.dat", "nodir/x.dat"); }},
 };
 
 class CliTest : public ::testing::TestWithParam<CliCase> {};
