@@ -104,16 +104,16 @@ int CGNSWriter::placeOtherRecords(int* split) {
             const int next = nodeZoneMap_[record.nodes[n]];
             if (next != zone && zone >= 0 && next >= 0) twoZones = true;
             if (next != zone) {
-                const double* xyz = coordinates_;
+                // A bar has no third node: slots past numNodes may hold anything.
+                auto coordinate = [&](int slot, int axis) {
+                    return slot < record.numNodes ? coordinates_[3 * record.nodes[slot] + axis] : 0.0;
+                };
                 std::printf("volume id ambiguity %d %d bc %d\n", zone, next, record.tag);
                 std::printf(" conn %d %d %d / %d\n", record.nodes[0], record.nodes[1],
                             record.nodes[2], record.numNodes);
-                std::printf("_TRIANGLE %lg %lg %lg  %lg %lg %lg  %lg %lg %lg\n",
-                            xyz[3 * record.nodes[0]], xyz[3 * record.nodes[0] + 1],
-                            xyz[3 * record.nodes[0] + 2], xyz[3 * record.nodes[1]],
-                            xyz[3 * record.nodes[1] + 1], xyz[3 * record.nodes[1] + 2],
-                            xyz[3 * record.nodes[2]], xyz[3 * record.nodes[2] + 1],
-                            xyz[3 * record.nodes[2] + 2]);
+                std::printf("_TRIANGLE %lg %lg %lg  %lg %lg %lg  %lg %lg %lg\n", coordinate(0, 0),
+                            coordinate(0, 1), coordinate(0, 2), coordinate(1, 0), coordinate(1, 1),
+                            coordinate(1, 2), coordinate(2, 0), coordinate(2, 1), coordinate(2, 2));
             }
             zone = next;
         }

@@ -84,6 +84,19 @@ const FailureCase failureCases[] = {
          in.mesh.records.front().nodes[0] = in.mesh.nodeCount() - 1;
      },
      1, {"surface elements use nodes of no volume cell"}},
+    {"bar_on_no_cell_with_unset_trailing_nodes",
+     [](Inputs& in) {
+         in.mesh.xyz.insert(in.mesh.xyz.end(), {5.0, 5.0, 5.0});
+         in.values.push_back(0.0);
+         ElementRecord bar;
+         bar.kind = ELEM_BAR;
+         bar.numNodes = 2;
+         bar.nodes[1] = in.mesh.nodeCount() - 1;
+         // entries past numNodes carry no meaning, so any value may sit there
+         for (int n = 2; n < 8; ++n) bar.nodes[n] = 0x7ffffff0;
+         in.mesh.records.insert(in.mesh.records.begin(), bar);
+     },
+     1, {"surface elements use nodes of no volume cell"}},
     {"fewer_partners_than_periodic_nodes",
      [](Inputs& in) {
          in.periodicNodes = {0, 1};
