@@ -733,7 +733,7 @@ int FLUENTWriter::copyTemplateCaseHeader() {
     for (const auto& entry : list) {
         const std::int32_t id = entry.first;
         const std::string& header = templateReader_->sectionHeader(entry.second);
-        char line[64];
+        char line[11 * 12];  // eleven 32-bit numbers with their signs and blanks
         switch (id) {
             case 2:
                 out.text("(0 \"Dimensions:\")\n(");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "FLUENTReader.h"
@@ -77,10 +78,17 @@ std::string checkGridIndices(TALVENReader& grid) {
     if (!materials.empty()) {
         if (static_cast<int>(materials.size()) != grid.cellCount())
             return "material list does not match the cell count";
-        for (std::size_t k = 0; k < materials.size(); ++k)
+        // Cell zone 3 + id, then one face zone per boundary code and shadow side
+        // and two periodic zones: all of them must fit a 32-bit zone id.
+        constexpr int kLargestMaterialId = std::numeric_limits<int>::max() - 6 - 2 * kBoundaryCodeCount;
+        for (std::size_t k = 0; k < materials.size(); ++k) {
             if (materials[k] < 0)
                 return "cell " + std::to_string(k + 1) + " has the negative material id " +
                        std::to_string(materials[k]);
+            if (materials[k] > kLargestMaterialId)
+                return "cell " + std::to_string(k + 1) + " has the material id " +
+                       std::to_string(materials[k]) + ", too large for a zone id";
+        }
     }
     return std::string();
 }

@@ -246,3 +246,51 @@ TEST(TemplateCopy, DataHeaderSectionsAreCopied) {
 }
 
 }  // namespace
+
+namespace {
+
+// Machine configuration of a template case and the section the copy writes:
+// eleven integers, missing ones 0, the second the target byte order.
+struct MachineConfigCase {
+    const char* name;
+    const char* templateHeader;
+    const char* written;
+};
+
+class TemplateMachineConfig : public testing::TestWithParam<MachineConfigCase> {};
+
+TEST_P(TemplateMachineConfig, ElevenIntegersWithTheTargetByteOrder) {
+    const MachineConfigCase& p = GetParam();
+    const std::string tmpl = writeText("machine.cas", std::string("(0 \"x\")\n(2 3)\n(4 (") + p.templateHeader + "))\n");
+    FLUENTReader reader;
+    reader.setVerbose(0);
+    reader.read(tmpl.c_str(), 1);
+    TestMesh m;
+    m.xyz = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    m.cells.push_back({2, {0, 1, 2, 3, 0, 0, 0, 0}});
+    FLUENTWriter w(&reader);
+    feedWriter(w, m);
+    const std::string out = tempPath("machine-out.cas");
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(w.writeCase(out, false, false), 0);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(w.endDat(), 0);
+    std::ifstream in(out, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string expected = std::string("(0 \"Machine Config:\")\n(4 (") + p.written + "))\n\n";
+    EXPECT_NE(text.find(expected), std::string::npos) << text.substr(0, 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headers, TemplateMachineConfig,
+    testing::Values(
+        MachineConfigCase{"little", "60 0 0 1 2 4 4 4 8 4 4", "60 0 0 1 2 4 4 4 8 4 4"},
+        MachineConfigCase{"big_short", "32 1 0", "32 1 0 0 0 0 0 0 0 0 0"},
+        MachineConfigCase{"wide_numbers",
+                          "-1234567890 1 2123456789 2123456788 2123456787 2123456786 2123456785 "
+                          "2123456784 2123456783 2123456782 -2123456781",
+                          "-1234567890 1 2123456789 2123456788 2123456787 2123456786 2123456785 "
+                          "2123456784 2123456783 2123456782 -2123456781"}),
+    [](const testing::TestParamInfo<MachineConfigCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -43,7 +43,8 @@ std::vector<std::string> splitLines(const std::string& text) {
 
 // Fixture files in every case directory: grid "g" and solution "s" (plain box),
 // "p"/"ps" (periodic box), "m"/"ms" (box with two materials), "e" (empty grid),
-// "nc" (nodes but no cells), "bn" (a node number out of range), "nm" (a negative material id).
+// "nc" (nodes but no cells), "bn" (a node number out of range), "nm" (a negative material id),
+// "hm" (a material id too large for a zone id).
 struct Fixture {
     talven_test::GridSpec box, periodic, solid;
 };
@@ -89,6 +90,10 @@ Fixture writeFixtures(const TempDir& dir) {
     negative.materials[1] = -3;
     negative.materialPlace = talven_test::MaterialPlace::AfterCells;
     EXPECT_TRUE(talven_test::writeGrid(dir.file("nm"), negative, Encoding::Ascii));
+    // Zone ids 3 plus this material id and the face zones after it do not fit 32 bits.
+    talven_test::GridSpec huge = negative;
+    huge.materials[1] = 2147483000;
+    EXPECT_TRUE(talven_test::writeGrid(dir.file("hm"), huge, Encoding::Ascii));
     return f;
 }
 
@@ -203,6 +208,9 @@ const std::vector<CliCase> kCases = {
      {"s.cas"}},
     {"NegativeMaterialId", {"nm", "s"}, 1,
      {"==Reading TALVEN grid", "ERROR: bad grid nm: cell 2 has the negative material id -3"},
+     {"Copying nodes"}, {}, {"s.cas"}},
+    {"MaterialIdBeyondTheZoneIds", {"hm", "s"}, 1,
+     {"==Reading TALVEN grid", "ERROR: bad grid hm: cell 2 has the material id 2147483000, too large for a zone id"},
      {"Copying nodes"}, {}, {"s.cas"}},
     {"ReadTemplateMissing", {"g", "s", "-read=t"}, 1,
      {"-read mode", "==Reading TALVEN grid", "ERROR: reading t.cas",
