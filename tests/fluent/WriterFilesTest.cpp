@@ -139,6 +139,53 @@ TEST_P(WrittenFilesTest, CaseIsStructurallySoundAndDataHoldsCellMeans) {
     const fluent_check::DataSection* shear = findData(d, 19, 5);
     ASSERT_NE(shear, nullptr);
     EXPECT_EQ(shear->components, 3);
+    // Its cells take the mean over their wall nodes (faces of type 3 zones);
+    // a face value, in single precision, is then scaled by minus the face area.
+    std::vector<char> wallNode(static_cast<std::size_t>(m.nodeCount()) + 1, 0);
+    for (const auto& f : c.faces)
+        if (c.zoneTypes.at(f.zone) == 3)
+            for (int k = 0; k < f.nodeCount; ++k) wallNode[static_cast<std::size_t>(f.nodes[k])] = 1;
+    const std::vector<double> fields[3] = {nodeField(m, 0, 1, 0, 0), nodeField(m, 0, 1, 0, 0),
+                                           nodeField(m, 100, 1, 2, 3)};
+    const auto wallMean = [&](int cell, const std::vector<double>& v) {
+        const TestCell& tc = m.cells[static_cast<std::size_t>(cell - 1)];
+        double sum = 0;
+        int used = 0;
+        for (int k = 0; k < fluentCellShape(tc.type)->nodeCount; ++k)
+            if (wallNode[static_cast<std::size_t>(tc.nodes[k]) + 1]) {
+                sum += v[static_cast<std::size_t>(tc.nodes[k])];
+                ++used;
+            }
+        return used ? sum / used : 0.0;
+    };
+    const auto point = [&](int id, int k) { return c.xyz[static_cast<std::size_t>(id - 1) * 3 + k]; };
+    const auto triangleArea = [&](int a, int b, int cc) {
+        double u[3], w[3];
+        for (int k = 0; k < 3; ++k) {
+            u[k] = point(a, k) - point(cc, k);
+            w[k] = point(b, k) - point(cc, k);
+        }
+        const double x = u[1] * w[2] - u[2] * w[1], y = u[2] * w[0] - u[0] * w[2], z = u[0] * w[1] - u[1] * w[0];
+        return 0.5 * std::sqrt(x * x + y * y + z * z);
+    };
+    for (const auto& zone : c.faceZones) {
+        const fluent_check::DataSection* s = findData(d, 19, zone.zone);
+        ASSERT_NE(s, nullptr) << zone.zone;
+        ASSERT_EQ(s->values.size(), static_cast<std::size_t>(3 * (zone.last - zone.first + 1)));
+        for (int i = zone.first; i <= zone.last; ++i) {
+            const auto& f = c.faces[static_cast<std::size_t>(i - 1)];
+            double area = triangleArea(f.nodes[0], f.nodes[1], f.nodes[2]);
+            if (f.nodeCount == 4) area += triangleArea(f.nodes[0], f.nodes[3], f.nodes[2]);
+            for (int k = 0; k < 3; ++k) {
+                float value = static_cast<float>(wallMean(f.cellA, fields[k]));
+                if (f.cellB != 0) value = (value + static_cast<float>(wallMean(f.cellB, fields[k]))) / 2.0f;
+                const double want = static_cast<float>(value * -area);
+                EXPECT_NEAR(s->values[static_cast<std::size_t>(3 * (i - zone.first) + k)], want,
+                            1e-6 * std::fabs(want) + 1e-12)
+                    << "face " << i << " component " << k;
+            }
+        }
+    }
     ASSERT_NE(findData(d, 111, 3), nullptr);
     for (const auto& s : d.sections)
         if (s.binary) {
