@@ -154,6 +154,8 @@ private:
     int writeSolution(int base, int zone);
     int writeSection(int base, int zone, const std::string& name, int type, int first,
                      int last, const int* connectivity, const int* offsets, int* section);
+    int writeKindSection(int base, int zone, int kind, int first, int last, const int* connectivity,
+                         int* sections);
     void queueLibraryError();
 
     int fileIndex_ = 0;

@@ -29,6 +29,26 @@ int CGNSWriter::writeSection(int base, int zone, const std::string& name, int ty
                             last, 0, connectivity, section);
 }
 
+// One section of a single kind; sections must come back numbered 1, 2, ... in
+// the order they are written.
+int CGNSWriter::writeKindSection(int base, int zone, int kind, int first, int last,
+                                 const int* connectivity, int* sections) {
+    const CGNSKindInfo& kindInfo = cgnsKindInfo(kind);
+    int section = 0;
+    const int status = writeSection(base, zone, kindInfo.sectionName, kindInfo.cgnsType, first, last,
+                                    connectivity, nullptr, &section);
+    if (status != 0) {
+        queueLibraryError();
+        return status;
+    }
+    if (section != ++*sections) {
+        errorList_.add("CGNSWriter - Unexpected write error (elements)");
+        queueLibraryError();
+        return 2;
+    }
+    return 0;
+}
+
 void CGNSWriter::appendNodes(const ElementRecord& record, BulkVector<int>& connectivity) const {
     const std::size_t at = connectivity.size();
     connectivity.resize(at + record.numNodes);
@@ -90,21 +110,10 @@ int CGNSWriter::writeBuiltSections(int base, int zone) {
     int sections = 0;
     for (int kind : sectionKindOrder) {
         if (sectionLast_[kind] < sectionFirst_[kind]) continue;
-        const CGNSKindInfo& kindInfo = cgnsKindInfo(kind);
-        int section = 0;
-        int status = writeSection(base, zone, kindInfo.sectionName, kindInfo.cgnsType,
-                                  sectionFirst_[kind], sectionLast_[kind],
-                                  sectionConnectivity_[kind].data(), nullptr, &section);
+        const int status = writeKindSection(base, zone, kind, sectionFirst_[kind], sectionLast_[kind],
+                                            sectionConnectivity_[kind].data(), &sections);
         sectionConnectivity_[kind].release();
-        if (status != 0) {
-            queueLibraryError();
-            return status;
-        }
-        if (section != ++sections) {
-            errorList_.add("CGNSWriter - Unexpected write error (elements)");
-            queueLibraryError();
-            return 2;
-        }
+        if (status != 0) return status;
     }
     releaseSections();
     return 0;
@@ -155,21 +164,10 @@ int CGNSWriter::writeElements(int base, int zone) {
     int sections = 0;
     for (int kind : sectionKindOrder) {
         if (countByKind[kind] == 0) continue;
-        const CGNSKindInfo& kindInfo = cgnsKindInfo(kind);
-        int section = 0;
-        int status = writeSection(base, zone, kindInfo.sectionName, kindInfo.cgnsType,
-                                  firstByKind[kind], nextByKind[kind] - 1, connectivity[kind].data(),
-                                  nullptr, &section);
+        const int status = writeKindSection(base, zone, kind, firstByKind[kind], nextByKind[kind] - 1,
+                                            connectivity[kind].data(), &sections);
         BulkVector<int>().swap(connectivity[kind]);  // free as soon as written
-        if (status != 0) {
-            queueLibraryError();
-            return status;
-        }
-        if (section != ++sections) {
-            errorList_.add("CGNSWriter - Unexpected write error (elements)");
-            queueLibraryError();
-            return 2;
-        }
+        if (status != 0) return status;
     }
     return 0;
 }
