@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite twice: an optimised build and an
-# address/undefined-sanitizer build.
+# Installs what is missing, then builds and runs the whole test suite twice:
+# an optimised build and an address/undefined-sanitizer build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
 JOBS=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$JOBS"
