@@ -118,31 +118,16 @@ public:
     static char* putF32(char* p, float v, bool bigEndian) {
         std::uint32_t bits;
         std::memcpy(&bits, &v, 4);
-        unsigned char* q = reinterpret_cast<unsigned char*>(p);
-        if (bigEndian)
-            putBig<4>(bits, q);
-        else
-            putLittle<4>(bits, q);
-        return p + 4;
+        return putWord<4>(p, bits, bigEndian);
     }
     static char* putF64(char* p, double v, bool bigEndian) {
         std::uint64_t bits;
         std::memcpy(&bits, &v, 8);
-        unsigned char* q = reinterpret_cast<unsigned char*>(p);
-        if (bigEndian)
-            putBig<8>(bits, q);
-        else
-            putLittle<8>(bits, q);
-        return p + 8;
+        return putWord<8>(p, bits, bigEndian);
     }
     static char* putInt(char* p, std::int64_t v, int base) { return std::to_chars(p, p + kNumberRoom, v, base).ptr; }
     static char* putI32(char* p, std::int32_t v, bool bigEndian) {
-        unsigned char* q = reinterpret_cast<unsigned char*>(p);
-        if (bigEndian)
-            putBig<4>(static_cast<std::uint32_t>(v), q);
-        else
-            putLittle<4>(static_cast<std::uint32_t>(v), q);
-        return p + 4;
+        return putWord<4>(p, static_cast<std::uint32_t>(v), bigEndian);
     }
     static constexpr std::size_t kNumberRoom = 40;
     bool bigEndian() const { return bigEndian_; }
@@ -189,12 +174,18 @@ private:
     }
     template <int N>
     void word(std::uint64_t v) {
-        unsigned char* p = reinterpret_cast<unsigned char*>(room(8));
-        if (bigEndian_)
-            putBig<N>(v, p);
-        else
-            putLittle<N>(v, p);
+        putWord<N>(room(N), v, bigEndian_);
         used_ += N;
+    }
+    // The N low bytes of v at p in the given order; returns the position after them.
+    template <int N>
+    static char* putWord(char* p, std::uint64_t v, bool bigEndian) {
+        unsigned char* q = reinterpret_cast<unsigned char*>(p);
+        if (bigEndian)
+            putBig<N>(v, q);
+        else
+            putLittle<N>(v, q);
+        return p + N;
     }
     // Bytes from the value, most significant first; a byte swap of the word
     // where the host order is known gives the same bytes faster.
