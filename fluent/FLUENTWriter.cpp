@@ -801,9 +801,7 @@ int FLUENTWriter::writeCells() {
         out.text(" 1 ");
         if (!mixed) {
             out.hex(cellList_[static_cast<std::size_t>(run.first)].sectionType);
-            out.text(binary ? ")\nEnd of Binary Section   " : ")");
-            if (binary) out.dec(id);
-            out.text(")\n\n");
+            endSection(out, binary, id);
             continue;
         }
         out.text(binary ? "0)\n(" : "0)(\n");
