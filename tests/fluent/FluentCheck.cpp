@@ -192,19 +192,22 @@ bool skipRest(Cursor& cur, Section& s) {
     }
 }
 
+// Machine configuration: its second number is the byte order of what follows.
+bool parseMachineConfig(Cursor& cur, Section& s, int& bigEndian) {
+    const std::vector<long long> v = headerNumbers(s.header, 10);
+    if (v.size() >= 2) {
+        bigEndian = static_cast<int>(v[1]);
+        cur.bigEndian = v[1] != 0;
+    }
+    return skipRest(cur, s);
+}
+
 bool parseCaseSection(Cursor& cur, Section& s, CaseContent& c) {
     const int base = s.id % 1000;
     const bool binary = s.binary;
     const bool single = s.id >= 2000 && s.id < 3000;
     const std::vector<long long> h = headerNumbers(s.header, 16);
-    if (s.id == 4) {
-        const std::vector<long long> d = headerNumbers(s.header, 10);
-        if (d.size() >= 2) {
-            c.bigEndian = static_cast<int>(d[1]);
-            cur.bigEndian = d[1] != 0;
-        }
-        return skipRest(cur, s);
-    }
+    if (s.id == 4) return parseMachineConfig(cur, s, c.bigEndian);
     if (s.id == 2) {
         c.dimension = static_cast<int>(std::strtol(s.header.c_str(), nullptr, 16));
         return skipRest(cur, s);
@@ -299,14 +302,7 @@ bool parseCaseSection(Cursor& cur, Section& s, CaseContent& c) {
 }
 
 bool parseDataSection(Cursor& cur, Section& s, DataContent& d) {
-    if (s.id == 4) {
-        const std::vector<long long> v = headerNumbers(s.header, 10);
-        if (v.size() >= 2) {
-            d.bigEndian = static_cast<int>(v[1]);
-            cur.bigEndian = v[1] != 0;
-        }
-        return skipRest(cur, s);
-    }
+    if (s.id == 4) return parseMachineConfig(cur, s, d.bigEndian);
     if (s.id == 33) {
         const std::vector<long long> v = headerNumbers(s.header, 10);
         if (v.size() < 3) return cur.fail("short grid size section");

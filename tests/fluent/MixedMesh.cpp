@@ -76,6 +76,13 @@ TestMesh makeMixedMesh() {
     return m;
 }
 
+TestMesh makeTetMesh() {
+    TestMesh m;
+    m.xyz = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    m.cells.push_back({2, {0, 1, 2, 3, 0, 0, 0, 0}});
+    return m;
+}
+
 TestMesh makeBoxMesh(int nx, int ny, int nz, bool tetrahedra) {
     TestMesh m;
     const auto id = [&](int i, int j, int k) { return (k * (ny + 1) + j) * (nx + 1) + i; };

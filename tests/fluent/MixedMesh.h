@@ -21,6 +21,8 @@ struct TestMesh {
 
 // One hexahedron, six pyramids, two wedges and two tetrahedra, conforming.
 TestMesh makeMixedMesh();
+// One tetrahedron on the unit corner.
+TestMesh makeTetMesh();
 // nx x ny x nz unit cubes, as hexahedra or six tetrahedra each.
 TestMesh makeBoxMesh(int nx, int ny, int nz, bool tetrahedra);
 

@@ -74,9 +74,7 @@ TEST(ReaderIndex, BinaryCaseSectionsAndBodies) {
 }
 
 TEST(ReaderIndex, AsciiCaseBodiesAreTheSecondGroup) {
-    TestMesh m;
-    m.xyz = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
-    m.cells.push_back({2, {0, 1, 2, 3, 0, 0, 0, 0}});
+    const TestMesh m = makeTetMesh();
     const std::string path = writeCase(m, false);
     FLUENTReader r;
     r.setVerbose(0);
@@ -188,9 +186,7 @@ TEST(TemplateCopy, CaseHeaderSectionsAreCopiedAndByteOrderFollowsTheTemplate) {
     reader.setVerbose(0);
     reader.read(tmpl.c_str(), 1);
     ASSERT_EQ(reader.sections().size(), 6u);
-    TestMesh m;
-    m.xyz = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
-    m.cells.push_back({2, {0, 1, 2, 3, 0, 0, 0, 0}});
+    const TestMesh m = makeTetMesh();
     FLUENTWriter w(&reader);
     w.readTemplateByteOrder();
     EXPECT_EQ(FLUENTWriter::targetBigEndian(), 0);
@@ -227,9 +223,7 @@ TEST(TemplateCopy, DataHeaderSectionsAreCopied) {
     testing::internal::CaptureStderr();  // a data file has no dimension section
     reader.read(tmpl.c_str(), 1);
     testing::internal::GetCapturedStderr();
-    TestMesh m;
-    m.xyz = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
-    m.cells.push_back({2, {0, 1, 2, 3, 0, 0, 0, 0}});
+    const TestMesh m = makeTetMesh();
     FLUENTWriter w(nullptr);
     feedWriter(w, m);
     assignBoundaryZones(w, m);
@@ -265,9 +259,7 @@ TEST_P(TemplateMachineConfig, ElevenIntegersWithTheTargetByteOrder) {
     FLUENTReader reader;
     reader.setVerbose(0);
     reader.read(tmpl.c_str(), 1);
-    TestMesh m;
-    m.xyz = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
-    m.cells.push_back({2, {0, 1, 2, 3, 0, 0, 0, 0}});
+    const TestMesh m = makeTetMesh();
     FLUENTWriter w(&reader);
     feedWriter(w, m);
     const std::string out = tempPath("machine-out.cas");

@@ -92,9 +92,7 @@ TEST(WriterFaces, TwoHexahedraShareOneFace) {
 }
 
 TEST(WriterFaces, LoneTetrahedronHasFourKeyedFaces) {
-    TestMesh m;
-    m.xyz = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
-    m.cells.push_back({2, {0, 1, 2, 3, 0, 0, 0, 0}});
+    const TestMesh m = makeTetMesh();
     FLUENTWriter w(nullptr);
     feedWriter(w, m);
     const auto& faces = w.faces();
@@ -138,9 +136,7 @@ TEST(WriterFaces, InteriorFaceFoundOnlyWithKeyAllOrPorousJump) {
 }
 
 TEST(WriterFaces, TriangleKeyMatchesWhateverItsFourthId) {
-    TestMesh m;
-    m.xyz = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
-    m.cells.push_back({2, {0, 1, 2, 3, 0, 0, 0, 0}});
+    const TestMesh m = makeTetMesh();
     FLUENTWriter w(nullptr);
     feedWriter(w, m);
     FaceKey k = makeFaceKey3(2, 1, 0);
@@ -150,9 +146,7 @@ TEST(WriterFaces, TriangleKeyMatchesWhateverItsFourthId) {
 }
 
 TEST(WriterFaces, MissesAreReportedElevenTimesAtMost) {
-    TestMesh m;
-    m.xyz = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
-    m.cells.push_back({2, {0, 1, 2, 3, 0, 0, 0, 0}});
+    const TestMesh m = makeTetMesh();
     FLUENTWriter w(nullptr);
     w.setFaceWarning(true);
     feedWriter(w, m);

@@ -357,9 +357,7 @@ TEST(WrittenFiles, VectorFieldsNeedTheirComponentsInOrder) {
 }
 
 TEST(WrittenFiles, TetrahedronCellValueIsNodeMean) {
-    TestMesh m;
-    m.xyz = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
-    m.cells.push_back({2, {0, 1, 2, 3, 0, 0, 0, 0}});
+    const TestMesh m = makeTetMesh();
     fillFluentNameTables();
     const std::string path = tempPath("tet.cas");
     FLUENTWriter w(nullptr);
