@@ -233,6 +233,19 @@ int FileF77::readMarker(int& marker) {
     return 0;
 }
 
+// The trailing marker of a record must repeat its leading one.
+int FileF77::readTrail(int lead) {
+    int trail = 0;
+    return readMarker(trail) || trail != lead ? 1 : 0;
+}
+
+int FileF77::readDoubleLead(int& lead, int n) {
+    if (readMarker(lead)) return 1;
+    if (std::int64_t(lead) == 8 * std::int64_t(n)) return 0;
+    std::puts("FileF77 - Error in DOUBLE record size");
+    return 1;
+}
+
 int FileF77::readPayload(void* dst, int n, int size) {
     char* out = static_cast<char*>(dst);
     std::size_t left = std::size_t(n) * std::size_t(size);
@@ -336,10 +349,7 @@ int FileF77::readInts(int* values, int n, bool markers) {
         if (std::int64_t(lead) != 4 * std::int64_t(n)) return 1;
     }
     if (readPayload(values, n, 4)) return 1;
-    if (markers) {
-        int trail = 0;
-        if (readMarker(trail) || trail != lead) return 1;
-    }
+    if (markers && readTrail(lead)) return 1;
     return 0;
 }
 
@@ -380,18 +390,9 @@ int FileF77::readDoubles(double* values, int n, bool markers) {
         });
     }
     int lead = 0;
-    if (markers) {
-        if (readMarker(lead)) return 1;
-        if (std::int64_t(lead) != 8 * std::int64_t(n)) {
-            std::puts("FileF77 - Error in DOUBLE record size");
-            return 1;
-        }
-    }
+    if (markers && readDoubleLead(lead, n)) return 1;
     if (n > 0 && readPayload(values, n, 8)) return 1;
-    if (markers) {
-        int trail = 0;
-        if (readMarker(trail) || trail != lead) return 1;
-    }
+    if (markers && readTrail(lead)) return 1;
     return 0;
 }
 
@@ -428,17 +429,11 @@ int FileF77::readDoublesPrefix(double* values, int keep, int n) {
         });
     }
     int lead = 0;
-    if (readMarker(lead)) return 1;
-    if (std::int64_t(lead) != 8 * std::int64_t(n)) {
-        std::puts("FileF77 - Error in DOUBLE record size");
-        return 1;
-    }
+    if (readDoubleLead(lead, n)) return 1;
     if (keep > 0 && readPayload(values, keep, 8)) return 1;
     const std::int64_t skip = 8 * std::int64_t(n - keep);
     if (skip > remaining() || seek(tell() + skip)) return 1;
-    int trail = 0;
-    if (readMarker(trail) || trail != lead) return 1;
-    return 0;
+    return readTrail(lead);
 }
 
 int FileF77::readChars(char* buffer, int len, bool markers) {
@@ -466,9 +461,7 @@ int FileF77::readChars(char* buffer, int len, bool markers) {
     if (readMarker(lead)) return 1;
     if (lead != len) std::printf("Warning FileF77 raw block size mismatch %d %d\n", len, lead);
     if (readRaw(buffer, std::size_t(len))) return 1;
-    int trail = 0;
-    if (readMarker(trail) || trail != lead) return 1;
-    return 0;
+    return readTrail(lead);
 }
 
 void FileF77::skipLine() {
@@ -513,9 +506,7 @@ int FileF77::readPoint(double& x, double& y, double& z, int& id) {
     std::memcpy(&y, &w[1], 8);
     std::memcpy(&z, &w[2], 8);
     std::memcpy(&id, &i, 4);
-    int trail = 0;
-    if (readMarker(trail) || trail != lead) return 1;
-    return 0;
+    return readTrail(lead);
 }
 
 int FileF77::peekMarker(int& out) {
@@ -543,9 +534,7 @@ int FileF77::skipRecord() {
     int lead = 0;
     if (readMarker(lead) || lead < 0 || lead > remaining()) return 1;
     if (seek(tell() + lead)) return 1;
-    int trail = 0;
-    if (readMarker(trail) || trail != lead) return 1;
-    return 0;
+    return readTrail(lead);
 }
 
 int FileF77::skipMarker() { return seek(tell() + 4); }

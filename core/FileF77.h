@@ -50,6 +50,9 @@ private:
     int readList(int n, bool progress, Store store);
     int readRaw(void* dst, std::size_t n);
     int readMarker(int& marker);
+    int readTrail(int lead);
+    // Leading marker of a record of n doubles; a wrong length is reported.
+    int readDoubleLead(int& lead, int n);
     int readPayload(void* dst, int n, int size);
     bool ensure(std::size_t want) { return end_ - pos_ >= want || refill(want); }
     bool refill(std::size_t want);
