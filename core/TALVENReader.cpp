@@ -136,6 +136,13 @@ int TALVENReader::fail(const char* message, const std::string& detail) {
     return 1;
 }
 
+int TALVENReader::failFieldData(const FieldRecord& field) {
+    messages_.add("TALVENReader - Solution -  Error reading field nodal data");
+    messages_.add(field.key);
+    messages_.add(solutionPath_);
+    return 1;
+}
+
 // ---------------------------------------------------------------- grid side
 
 int TALVENReader::readGridFile(const char* path, int options) {
@@ -320,19 +327,17 @@ int TALVENReader::readCells(FileF77& file) {
     if (blocks == 0) return 0;
     const bool binary = file.isBinary();
     std::int64_t need = 0;
+    std::int64_t progressTotal = 0;  // node numbers of all cells
     for (std::size_t b = 0; b < blocks; ++b) {
-        const std::int64_t n = cellNodeCount(elementTypes_[2 * b]);
-        const std::int64_t nelem = elementTypes_[2 * b + 1];
-        need += binary ? 4 * n * nelem + 8 : 2 * n * nelem;  // a text cell line holds n numbers and n separators
+        const std::int64_t numbers = cellNodeCount(elementTypes_[2 * b]) * std::int64_t(elementTypes_[2 * b + 1]);
+        need += binary ? 4 * numbers + 8 : 2 * numbers;  // a text cell line holds n numbers and n separators
+        progressTotal += numbers;
     }
     if (need > file.remaining())
         return fail("TALVENReader - Error reading element connectivity", "cell counts do not fit the file");
     cells_.assign(std::size_t(total), CellRecord());
     if (solid_ && !binary) materials_.assign(std::size_t(total), 0);
 
-    std::int64_t progressTotal = 0;
-    for (std::size_t b = 0; b < blocks; ++b)
-        progressTotal += std::int64_t(elementTypes_[2 * b + 1]) * cellNodeCount(elementTypes_[2 * b]);
     file.setProgress(progressHook, int(std::min<std::int64_t>(progressTotal, kIntMax)));
 
     int extra = solid_ && !binary ? 1 : 0;
@@ -725,10 +730,7 @@ int TALVENReader::readFieldData(FileF77& file, int levels) {
                 std::vector<double>& values = level == 0 ? field.values[0] : later;
                 if (file.readDoubles(values, entityCount_)) {
                     if (level == 0) release(values);
-                    messages_.add("TALVENReader - Solution -  Error reading field nodal data");
-                    messages_.add(field.key);
-                    messages_.add(solutionPath_);
-                    return 1;
+                    return failFieldData(field);
                 }
                 sum += wordSum(values.data(), values.size());
                 if (level == 0) {
@@ -802,10 +804,7 @@ int TALVENReader::openFieldAt(FileF77& file, int index, int level) {
             if (file.readDoubles(skipped, entityCount_)) break;
         if (r == records) return 0;
     }
-    messages_.add("TALVENReader - Solution -  Error reading field nodal data");
-    messages_.add(fields_[std::size_t(index)].key);
-    messages_.add(solutionPath_);
-    return 1;
+    return failFieldData(fields_[std::size_t(index)]);
 }
 
 int TALVENReader::loadField(int index, double* array, int level) {
@@ -813,12 +812,7 @@ int TALVENReader::loadField(int index, double* array, int level) {
         return fail("TALVENReader - Solution - Field index out of bounds");
     FileF77 file(solutionFileFormat_);
     if (openFieldAt(file, index, level)) return 1;
-    if (file.readDoubles(array, entityCount_)) {
-        messages_.add("TALVENReader - Solution -  Error reading field nodal data");
-        messages_.add(fields_[std::size_t(index)].key);
-        messages_.add(solutionPath_);
-        return 1;
-    }
+    if (file.readDoubles(array, entityCount_)) return failFieldData(fields_[std::size_t(index)]);
     return 0;
 }
 
@@ -831,10 +825,7 @@ int TALVENReader::fieldValues(int index, double** values) {
         if (openFieldAt(file, index, 0)) return 1;
         if (file.readDoubles(field.values[0], entityCount_)) {
             release(field.values[0]);
-            messages_.add("TALVENReader - Solution -  Error reading field nodal data");
-            messages_.add(field.key);
-            messages_.add(solutionPath_);
-            return 1;
+            return failFieldData(field);
         }
         replaceNaN(field.values[0]);
         field.loaded = true;

@@ -78,6 +78,7 @@ public:
 
 private:
     int fail(const char* message, const std::string& detail = std::string());
+    int failFieldData(const FieldRecord& field);
     int readGridHeader(FileF77& file);
     int readNodes(FileF77& file);
     int readCells(FileF77& file);
