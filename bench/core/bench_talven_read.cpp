@@ -7,7 +7,6 @@
 // With --keep the two grid files stay for profiling the child read by hand.
 // Each reader run happens in a child process of its own, so that its peak
 // resident size belongs to that read alone.
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,7 +23,6 @@
 #include "ChildProcess.h"
 #include "TALVENReader.h"
 #include "TalvenWriter.h"
-
 
 namespace {
 

@@ -114,7 +114,6 @@ TEST_P(Damaged, TruncatedGrids) {
         const GridSpec grid = damagedGrid(materials);
         const std::string whole = fileBytes(&grid, nullptr, GetParam());
         // With materials the grid is also complete just before the optional record.
-        const std::string plain = fileBytes(materials ? &grid : nullptr, nullptr, GetParam());
         GridSpec without = grid;
         without.materialPlace = MaterialPlace::None;
         const std::size_t optionalAt = fileBytes(&without, nullptr, GetParam()).size();
@@ -127,7 +126,6 @@ TEST_P(Damaged, TruncatedGrids) {
             }
             expectFailure(whole.substr(0, cut), nullptr, "cut at " + std::to_string(cut));
         }
-        (void)plain;
     }
 }
 
