@@ -15,19 +15,20 @@ namespace {
 
 int boundaryFaceNodeCount(const BoundaryFaceRecord& f) { return f.numNodes == 4 ? 4 : 3; }
 
+// Key of a triangle or quadrilateral with shift added to every node id.
+FaceKey shiftedKey(const std::int32_t* nodes, int count, int shift) {
+    if (count == 4)
+        return makeFaceKey4(nodes[0] + shift, nodes[1] + shift, nodes[2] + shift, nodes[3] + shift);
+    return makeFaceKey3(nodes[0] + shift, nodes[1] + shift, nodes[2] + shift);
+}
+
 FaceKey boundaryFaceKey(const BoundaryFaceRecord& f, int shift) {
-    if (f.numNodes == 3)
-        return makeFaceKey3(f.nodes[0] + shift, f.nodes[1] + shift, f.nodes[2] + shift);
-    return makeFaceKey4(f.nodes[0] + shift, f.nodes[1] + shift, f.nodes[2] + shift,
-                        f.nodes[3] + shift);
+    return shiftedKey(f.nodes, boundaryFaceNodeCount(f), shift);
 }
 
 // Key of a writer or template face record (1-based ids) after subtracting shift.
 FaceKey recordKey(const FluentFaceRecord& f, int shift) {
-    if (f.nodeCount == 4)
-        return makeFaceKey4(f.nodes[0] - shift, f.nodes[1] - shift, f.nodes[2] - shift,
-                            f.nodes[3] - shift);
-    return makeFaceKey3(f.nodes[0] - shift, f.nodes[1] - shift, f.nodes[2] - shift);
+    return shiftedKey(f.nodes, f.nodeCount, -shift);
 }
 
 std::string outOfRange(const char* what, int index, int node, int nodeCount) {
@@ -129,9 +130,7 @@ int handOverCells(const CellRecord* cells, int count, const std::vector<int>& ma
                     v = -2;
             }
         }
-        int nodes[8];
-        for (int j = 0; j < 8; ++j) nodes[j] = c.nodes[j];
-        const int status = writer.setCell(k, type, nodes, volume);
+        const int status = writer.setCell(k, type, c.nodes, volume);
         if (status == FLUENTWriter::kStatusFatalCellType) {
             *badType = type;
             return kCellsBadType;
