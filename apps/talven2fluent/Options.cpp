@@ -1,7 +1,6 @@
 #include "Options.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "TALVENReader.h"
 
