@@ -81,7 +81,8 @@ struct GridCell {
 std::vector<GridCell> gridCells(const talven_test::GridSpec& g) {
     std::vector<GridCell> cells;
     for (const talven_test::CellBlock& b : g.blocks) {
-        const int n = b.type == 1 ? 8 : b.type == 2 ? 4 : b.type == 3 ? 6 : 5;
+        const int n = talven_test::nodesPerCell(b.type);
+        if (n == 0) continue;  // left out: the cell count check fails
         for (std::size_t at = 0; at + n <= b.nodes.size(); at += n) {
             GridCell c{b.type, {}};
             for (int j = 0; j < n; ++j) c.nodes.push_back(b.nodes[at + j] - 1);
