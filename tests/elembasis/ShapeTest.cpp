@@ -195,6 +195,24 @@ void localDerivatives(int type, int n, const std::vector<double>& pts, std::vect
 }
 
 const std::vector<double> kSamplePoints = {0.2, 0.1, -0.3, 0.05, 0.4, 0.5, 0.3, 0.25, 0.1};
+constexpr int kSampleCount = 3;
+
+// Local derivatives and jacob3d's results at the sample points.
+struct JacobAt {
+    std::vector<double> dN, dx, dy, dz, det;
+};
+
+JacobAt jacobAtSamples(int type, int n, const std::vector<double>& coords, const int* nodes) {
+    JacobAt j;
+    localDerivatives(type, n, kSamplePoints, j.dN);
+    j.dx.assign(n * kSampleCount, 0.0);
+    j.dy.assign(n * kSampleCount, 0.0);
+    j.dz.assign(n * kSampleCount, 0.0);
+    j.det.assign(kSampleCount, 0.0);
+    jacob3d(coords.data(), n, nodes, j.dN.data(), j.dN.data(), j.dx.data(), j.dy.data(),
+            j.dz.data(), j.det.data(), n, n, kSampleCount, 0);
+    return j;
+}
 
 // Elements whose nodes sit at their local coordinates map by the identity.
 TEST(Jacob3d, IdentityElements) {
@@ -207,21 +225,16 @@ TEST(Jacob3d, IdentityElements) {
             elements[3].coords.push_back(kHex20[k][d]);
         }
     for (const JacobElement& e : elements) {
-        std::vector<double> dN;
-        localDerivatives(e.type, e.n, kSamplePoints, dN);
         std::vector<int> nodes(e.n);
         for (int k = 0; k < e.n; ++k) nodes[k] = k + 1;
-        const int np = 3;
-        std::vector<double> dx(e.n * np), dy(e.n * np), dz(e.n * np), det(np);
-        jacob3d(e.coords.data(), e.n, nodes.data(), dN.data(), dN.data(), dx.data(), dy.data(),
-                dz.data(), det.data(), e.n, e.n, np, 0);
-        for (int p = 0; p < np; ++p) {
-            EXPECT_NEAR(det[p], 1.0, 1e-14) << "type " << e.type;
+        const JacobAt j = jacobAtSamples(e.type, e.n, e.coords, nodes.data());
+        for (int p = 0; p < kSampleCount; ++p) {
+            EXPECT_NEAR(j.det[p], 1.0, 1e-14) << "type " << e.type;
             for (int k = 0; k < e.n; ++k) {
-                const double* g = &dN[3 * k + 3 * e.n * p];
-                EXPECT_NEAR(dx[k + e.n * p], g[0], 1e-14);
-                EXPECT_NEAR(dy[k + e.n * p], g[1], 1e-14);
-                EXPECT_NEAR(dz[k + e.n * p], g[2], 1e-14);
+                const double* g = &j.dN[3 * k + 3 * e.n * p];
+                EXPECT_NEAR(j.dx[k + e.n * p], g[0], 1e-14);
+                EXPECT_NEAR(j.dy[k + e.n * p], g[1], 1e-14);
+                EXPECT_NEAR(j.dz[k + e.n * p], g[2], 1e-14);
             }
         }
     }
@@ -237,18 +250,15 @@ TEST(Jacob3d, GlobalDerivativesOfCoordinatesAreUnit) {
     for (int k = 5; k >= 0; --k)
         for (int d = 0; d < 3; ++d) coords.push_back(prism[k][d]);
     const int nodes[6] = {6, 5, 4, 3, 2, 1};
-    std::vector<double> dN;
-    localDerivatives(3, 6, kSamplePoints, dN);
-    double dx[18], dy[18], dz[18], det[3];
-    jacob3d(coords.data(), 6, nodes, dN.data(), dN.data(), dx, dy, dz, det, 6, 6, 3, 0);
-    for (int p = 0; p < 3; ++p) {
-        EXPECT_GT(det[p], 0.0);
+    const JacobAt j = jacobAtSamples(3, 6, coords, nodes);
+    for (int p = 0; p < kSampleCount; ++p) {
+        EXPECT_GT(j.det[p], 0.0);
         for (int b = 0; b < 3; ++b) {
             double sx = 0, sy = 0, sz = 0;
             for (int k = 0; k < 6; ++k) {
-                sx += dx[k + 6 * p] * prism[k][b];
-                sy += dy[k + 6 * p] * prism[k][b];
-                sz += dz[k + 6 * p] * prism[k][b];
+                sx += j.dx[k + 6 * p] * prism[k][b];
+                sy += j.dy[k + 6 * p] * prism[k][b];
+                sz += j.dz[k + 6 * p] * prism[k][b];
             }
             EXPECT_NEAR(sx, b == 0 ? 1.0 : 0.0, 1e-13);
             EXPECT_NEAR(sy, b == 1 ? 1.0 : 0.0, 1e-13);
@@ -266,16 +276,13 @@ TEST(Jacob3d, FlatElementGivesZeroDeterminantAndDerivatives) {
         coords.push_back(0.0);
     }
     const int nodes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-    std::vector<double> dN;
-    localDerivatives(1, 8, kSamplePoints, dN);
-    double dx[24], dy[24], dz[24], det[3];
-    jacob3d(coords.data(), 8, nodes, dN.data(), dN.data(), dx, dy, dz, det, 8, 8, 3, 0);
-    for (int p = 0; p < 3; ++p) {
-        EXPECT_EQ(det[p], 0.0);
+    const JacobAt j = jacobAtSamples(1, 8, coords, nodes);
+    for (int p = 0; p < kSampleCount; ++p) {
+        EXPECT_EQ(j.det[p], 0.0);
         for (int k = 0; k < 8; ++k) {
-            EXPECT_EQ(dx[k + 8 * p], 0.0);
-            EXPECT_EQ(dy[k + 8 * p], 0.0);
-            EXPECT_EQ(dz[k + 8 * p], 0.0);
+            EXPECT_EQ(j.dx[k + 8 * p], 0.0);
+            EXPECT_EQ(j.dy[k + 8 * p], 0.0);
+            EXPECT_EQ(j.dz[k + 8 * p], 0.0);
         }
     }
 }
@@ -283,12 +290,9 @@ TEST(Jacob3d, FlatElementGivesZeroDeterminantAndDerivatives) {
 TEST(Jacob3d, MirroredPrismFlipsEveryDeterminant) {
     const std::vector<double> coords = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 0, 1, 0, 1, 1};
     const int right[6] = {1, 2, 3, 4, 5, 6}, mirrored[6] = {1, 3, 2, 4, 6, 5};
-    std::vector<double> dN;
-    localDerivatives(3, 6, kSamplePoints, dN);
-    double dx[18], dy[18], dz[18], a[3], b[3];
-    jacob3d(coords.data(), 6, right, dN.data(), dN.data(), dx, dy, dz, a, 6, 6, 3, 0);
-    jacob3d(coords.data(), 6, mirrored, dN.data(), dN.data(), dx, dy, dz, b, 6, 6, 3, 0);
-    for (int p = 0; p < 3; ++p) {
+    const std::vector<double> a = jacobAtSamples(3, 6, coords, right).det;
+    const std::vector<double> b = jacobAtSamples(3, 6, coords, mirrored).det;
+    for (int p = 0; p < kSampleCount; ++p) {
         EXPECT_GT(a[p], 0.0);
         EXPECT_EQ(b[p], -a[p]);
     }
