@@ -659,7 +659,6 @@ const std::vector<FLUENTWriter::CellRun>& FLUENTWriter::cellRuns() {
 
 int FLUENTWriter::writeCase(const std::string& path, bool binary, bool msh) {
     binary_ = binary ? 1 : 0;
-    mshZones_ = msh;
     if (nodeCount_ <= 0 || cellList_.empty())
         return fail("FLUENTWriter - Cannot write " + path + ": the mesh has no nodes or no cells");
     for (std::size_t i = 0; i < cellList_.size(); ++i)

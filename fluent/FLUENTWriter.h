@@ -197,5 +197,4 @@ private:
     std::string errorText_;
     bool dataFailed_ = false;
     FluentOutput* caseOut_ = nullptr;
-    bool mshZones_ = false;
 };
