@@ -57,10 +57,10 @@ public:
     const FluentCaseConfig& caseConfig() const { return caseConfig_; }
     const ZoneTypeMap& zoneTypes() const { return zoneTypes_; }
     int precision() const { return precision_; }
-    std::vector<std::int32_t> faceZoneIds() const { return faceZoneIds_; }
-    std::vector<std::int32_t> nodeZoneIds() const { return nodeZoneIds_; }
-    std::vector<std::int32_t> cellZoneIds() const { return cellZoneIds_; }
-    std::vector<std::int32_t> interiorZoneIds() const { return interiorZoneIds_; }
+    const std::vector<std::int32_t>& faceZoneIds() const { return faceZoneIds_; }
+    const std::vector<std::int32_t>& nodeZoneIds() const { return nodeZoneIds_; }
+    const std::vector<std::int32_t>& cellZoneIds() const { return cellZoneIds_; }
+    const std::vector<std::int32_t>& interiorZoneIds() const { return interiorZoneIds_; }
     int dimension() const { return dimension_; }
     int byteOrder() const { return byteOrder_; }
     bool isBinary() const { return binary_ != 0; }
