@@ -504,8 +504,11 @@ struct VtkBlock {
     std::map<std::string, std::vector<double>> arrays;
 };
 
+// Asked once per process: each ask starts a Python with VTK.
 bool vtkAvailable() {
-    return std::system("/usr/bin/python3 -c 'import vtkmodules.vtkIOGeometry' > /dev/null 2>&1") == 0;
+    static const bool available =
+        std::system("/usr/bin/python3 -c 'import vtkmodules.vtkIOGeometry' > /dev/null 2>&1") == 0;
+    return available;
 }
 
 // Runs VTK's Fluent reader in a child process with a time and memory limit.
