@@ -20,13 +20,7 @@ const char* const solutionChildNames[] = {"GridLocation", "TurbulentScalars_1",
 
 CGNSWriter::CGNSWriter() = default;
 
-CGNSWriter::~CGNSWriter() {
-    coordinates_ = nullptr;
-    coordinateValues_ = 0;
-    nodeCount_ = 0;
-    elements_ = ElementRecordView();
-    elementCount_ = 0;
-}
+CGNSWriter::~CGNSWriter() = default;
 
 void CGNSWriter::setNodes(int count, const std::vector<double>& coordinates) {
     setNodes(count, coordinates.data(), coordinates.size());

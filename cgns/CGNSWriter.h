@@ -143,7 +143,6 @@ private:
     void finishPartition();
     int writeBuiltSections(int base, int zone);
     void releaseSections();
-    bool validRecord(const ElementRecord& record) const;
     int writeZone(int base, int zone);
     int writeCoordinates(int base, int zone);
     int writeElements(int base, int zone);
@@ -160,8 +159,6 @@ private:
 
     int fileIndex_ = 0;
     std::string zoneName_;
-    int firstTriangleElement_ = 0;
-    int firstQuadElement_ = 0;
     int nodeCount_ = 0;
     const double* coordinates_ = nullptr;
     std::size_t coordinateValues_ = 0;
@@ -169,7 +166,6 @@ private:
     int baseIndex_ = 0;
     int elementCount_ = 0;
     int volumeElementCount_ = 0;
-    int dropletSolutionCount_ = 0;
     ElementRecordView elements_;
     std::map<std::string, std::pair<int, int>> boundarySectionRanges_;
     ReferenceState referenceValues_;

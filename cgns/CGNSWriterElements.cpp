@@ -105,8 +105,6 @@ std::vector<std::size_t> CGNSWriter::zoneFaces(int zone, const std::vector<char>
 
 // The sections that the one-zone partition filled, each freed once written.
 int CGNSWriter::writeBuiltSections(int base, int zone) {
-    firstTriangleElement_ = sectionFirst_[ELEM_TRIANGLE];
-    firstQuadElement_ = sectionFirst_[ELEM_QUAD];
     int sections = 0;
     for (int kind : sectionKindOrder) {
         if (sectionLast_[kind] < sectionFirst_[kind]) continue;
@@ -158,8 +156,6 @@ int CGNSWriter::writeElements(int base, int zone) {
         for (int n = 0; n < record.numNodes; ++n) *at++ = local[record.nodes[n]] + 1;
         recordElementNumber_[r] = nextByKind[record.kind]++ - 1;
     }
-    firstTriangleElement_ = firstByKind[ELEM_TRIANGLE];
-    firstQuadElement_ = firstByKind[ELEM_QUAD];
 
     int sections = 0;
     for (int kind : sectionKindOrder) {

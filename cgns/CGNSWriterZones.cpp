@@ -27,10 +27,6 @@ inline bool recordIsValid(const ElementRecord& record, int nodeCount) {
 }
 }  // namespace
 
-bool CGNSWriter::validRecord(const ElementRecord& record) const {
-    return recordIsValid(record, nodeCount_);
-}
-
 int CGNSWriter::zoneOfRecord(const ElementRecord& record) const {
     if (elementDimension[record.kind] == 3) return volumeZoneMap_[record.volumeId];
     return nodeZoneMap_[record.nodes[record.numNodes - 1]];
