@@ -792,8 +792,11 @@ int TALVENReader::openFieldAt(FileF77& file, int index, int level) {
     if (file.open(solutionPath_.c_str())) return fail("TALVENReader - Cannot open solution file", solutionPath_);
     const std::int64_t records = std::int64_t(index) + std::int64_t(fields_.size()) * level;
     if (file.isBinary()) {
+        // A record beyond the end of the file is missing; its offset need not be formed.
         const std::int64_t recordBytes = 8 * std::int64_t(entityCount_) + 8;
-        if (file.seek(dataOffset_ + recordBytes * records) == 0) return 0;
+        if (records <= (file.remaining() - dataOffset_) / recordBytes &&
+            file.seek(dataOffset_ + recordBytes * records) == 0)
+            return 0;
     } else if (file.seek(dataOffset_) == 0) {
         // Records of no values take no text: nothing to pass.
         if (entityCount_ == 0) return 0;

@@ -334,3 +334,25 @@ TEST(DamagedBinary, LevelsThatAreNotInTheFileFail) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DamagedBinary, LazyLoadFarPastTheEndFails) {
+    // A header-only read takes any entity count; the record position of a far
+    // level must not overflow on the way to the failure.
+    const GridSpec grid = damagedGrid(false);
+    SolutionSpec sol = damagedSolution(grid);
+    std::string bytes = fileBytes(nullptr, &sol, Encoding::BinaryLittle);
+    putWord(bytes, 4, 0x7fffffffu, false);
+    ScratchFile file("lazyfar");
+    file.write(bytes);
+    TALVENReader reader;
+    ::testing::internal::CaptureStdout();
+    ASSERT_EQ(reader.openSolutionHeader(file.c_str(), true), 0) << reader.errorText();
+    ::testing::internal::GetCapturedStdout();
+    double none = 0.0;
+    EXPECT_EQ(reader.loadField(1, &none, std::numeric_limits<int>::max()), 1);
+    EXPECT_NE(reader.errorText().find("Error reading field nodal data"), std::string::npos) << reader.errorText();
+}
+
+}  // namespace
