@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <system_error>
 
 #include "FLUENTWriter.h"
@@ -157,4 +159,11 @@ std::string scratchPath(const std::string& name) {
     static ScratchDirectory directory;
     static int counter = 0;
     return directory.path + "/" + std::to_string(counter++) + "_" + name;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
 }

@@ -34,3 +34,5 @@ void assignBoundaryZones(FLUENTWriter& w, const TestMesh& m);
 
 // A path in this test process's scratch directory, which is removed at exit.
 std::string scratchPath(const std::string& name);
+// Whole content of a file (empty when it cannot be read).
+std::string readFile(const std::string& path);

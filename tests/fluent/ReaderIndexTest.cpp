@@ -4,7 +4,6 @@
 
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,16 +14,14 @@
 
 namespace {
 
-std::string tempPath(const std::string& name) { return scratchPath(name); }
-
 std::string writeText(const std::string& name, const std::string& text) {
-    const std::string path = tempPath(name);
+    const std::string path = scratchPath(name);
     std::ofstream(path, std::ios::binary) << text;
     return path;
 }
 
 std::string writeCase(const TestMesh& m, bool binary) {
-    const std::string path = tempPath(binary ? "b.cas" : "a.cas");
+    const std::string path = scratchPath(binary ? "b.cas" : "a.cas");
     FLUENTWriter w(nullptr);
     feedWriter(w, m);
     assignBoundaryZones(w, m);
@@ -63,8 +60,7 @@ TEST(ReaderIndex, BinaryCaseSectionsAndBodies) {
     const unsigned char one[8] = {0x3f, 0xf0, 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(std::memcmp(body.get() + 24, one, 8), 0);
     const FluentSection& s = r.sections()[static_cast<std::size_t>(nodes)];
-    std::ifstream in(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = readFile(path);
     EXPECT_EQ(text.substr(static_cast<std::size_t>(s.bodyStart) - 2, 2), "\n(");
     EXPECT_EQ(text.substr(static_cast<std::size_t>(s.bodyEnd), 31), ")\nEnd of Binary Section   3010)");
     // The mixed cell section has a body of one word per cell.
@@ -191,13 +187,12 @@ TEST(TemplateCopy, CaseHeaderSectionsAreCopiedAndByteOrderFollowsTheTemplate) {
     w.readTemplateByteOrder();
     EXPECT_EQ(FLUENTWriter::targetBigEndian(), 0);
     feedWriter(w, m);
-    const std::string out = tempPath("fromtemplate.cas");
+    const std::string out = scratchPath("fromtemplate.cas");
     testing::internal::CaptureStdout();
     ASSERT_EQ(w.writeCase(out, true, false), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "FLUENTWriter::writeFaces - zoneid 2 bc ???\n");
     ASSERT_EQ(w.endDat(), 0);
-    std::ifstream in(out, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = readFile(out);
     EXPECT_EQ(text.rfind("(0 \"Dimensions:\")\n(2 3)\n\n"
                          "(0 \"Machine Config:\")\n(4 (60 0 0 1 2 4 4 4 8 4 4))\n\n"
                          "(0 \"Variables:\")\n(37 (\n(a 1)\n(b 2)\n))\n\n"
@@ -227,13 +222,12 @@ TEST(TemplateCopy, DataHeaderSectionsAreCopied) {
     FLUENTWriter w(nullptr);
     feedWriter(w, m);
     assignBoundaryZones(w, m);
-    const std::string out = tempPath("fromtemplate.cas");
+    const std::string out = scratchPath("fromtemplate.cas");
     ASSERT_EQ(w.writeCase(out, true, false), 0);
     w.setDatTemplate(&reader);
     ASSERT_EQ(w.beginDat(), 0);
     ASSERT_EQ(w.endDat(), 0);
-    std::ifstream in(w.dataPath(), std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = readFile(w.dataPath());
     EXPECT_EQ(text, "(0 \"Machine Config:\")\n(4 (60 1 0 1 2 4 4 4 8 4 4))\n\n(0 \"Variables:\")\n(37 (x 1))\n\n"
                     "(0 \"Residuals:\")\n(3301 (1 2 3)\n(" + body + ")\n\nEnd of Binary Section   3301)\n\n"
                     "(0 \"Grid size:\")\n(33 (1 4 4))\n\n");
@@ -262,13 +256,12 @@ TEST_P(TemplateMachineConfig, ElevenIntegersWithTheTargetByteOrder) {
     const TestMesh m = makeTetMesh();
     FLUENTWriter w(&reader);
     feedWriter(w, m);
-    const std::string out = tempPath("machine-out.cas");
+    const std::string out = scratchPath("machine-out.cas");
     testing::internal::CaptureStdout();
     ASSERT_EQ(w.writeCase(out, false, false), 0);
     testing::internal::GetCapturedStdout();
     ASSERT_EQ(w.endDat(), 0);
-    std::ifstream in(out, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = readFile(out);
     const std::string expected = std::string("(0 \"Machine Config:\")\n(4 (") + p.written + "))\n\n";
     EXPECT_NE(text.find(expected), std::string::npos) << text.substr(0, 200);
 }

@@ -21,15 +21,6 @@
 
 namespace {
 
-std::string tempPath(const std::string& name) { return scratchPath(name); }
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 std::vector<double> nodeField(const TestMesh& m, double a, double b, double c, double d) {
     std::vector<double> v(static_cast<std::size_t>(m.nodeCount()));
     for (int i = 0; i < m.nodeCount(); ++i) v[i] = a + b * m.xyz[3 * i] + c * m.xyz[3 * i + 1] + d * m.xyz[3 * i + 2];
@@ -54,7 +45,7 @@ struct Written {
 // Case and data file of a mesh with zones and three fields.
 Written writeMesh(const TestMesh& m, bool binary, const std::vector<int>& offsets = {}, bool msh = false) {
     fillFluentNameTables();
-    Written out{tempPath(binary ? "bin.cas" : "asc.cas"), ""};
+    Written out{scratchPath(binary ? "bin.cas" : "asc.cas"), ""};
     FLUENTWriter w(nullptr);
     feedWriter(w, m, offsets);
     if (!offsets.empty()) w.sortCellsByZone();
@@ -293,7 +284,7 @@ TEST(WrittenFiles, MaterialZonesGetOneCellSectionEach) {
 TEST(WrittenFiles, MshZoneNames) {
     const TestMesh m = makeBoxMesh(1, 1, 1, false);
     fillFluentNameTables();
-    const std::string path = tempPath("msh.cas");
+    const std::string path = scratchPath("msh.cas");
     FLUENTWriter w(nullptr);
     feedWriter(w, m);
     assignBoundaryZones(w, m);
@@ -320,7 +311,7 @@ TEST(WrittenFiles, MshZoneNames) {
 
 TEST(WrittenFiles, DataPathFollowsTheCasePath) {
     const TestMesh m = makeBoxMesh(1, 1, 1, false);
-    const std::string dir = tempPath("paths");
+    const std::string dir = scratchPath("paths");
     ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
     const std::pair<std::string, std::string> cases[] = {
         {"out.cas", "out.dat"}, {"a.cas.b", "a.dat"}, {"abc", "abc.dat"}};
@@ -338,7 +329,7 @@ TEST(WrittenFiles, VectorFieldsNeedTheirComponentsInOrder) {
     FLUENTWriter w(nullptr);
     feedWriter(w, m);
     assignBoundaryZones(w, m);
-    ASSERT_EQ(w.writeCase(tempPath("order.cas"), true, false), 0);
+    ASSERT_EQ(w.writeCase(scratchPath("order.cas"), true, false), 0);
     const std::vector<double> v(static_cast<std::size_t>(m.nodeCount()), 1.0);
     testing::internal::CaptureStdout();
     EXPECT_EQ(w.addDataField("WALL_SHEARY", true, v.data()), 1);
@@ -359,7 +350,7 @@ TEST(WrittenFiles, VectorFieldsNeedTheirComponentsInOrder) {
 TEST(WrittenFiles, TetrahedronCellValueIsNodeMean) {
     const TestMesh m = makeTetMesh();
     fillFluentNameTables();
-    const std::string path = tempPath("tet.cas");
+    const std::string path = scratchPath("tet.cas");
     FLUENTWriter w(nullptr);
     feedWriter(w, m);
     assignBoundaryZones(w, m);
@@ -391,7 +382,7 @@ TEST(WriteFailures, FullDeviceFails) {
 TEST(WriteFailures, UncreatableDataFileFails) {
     const TestMesh m = makeBoxMesh(1, 1, 1, false);
     fillFluentNameTables();
-    const std::string base = tempPath("dat_blocked");
+    const std::string base = scratchPath("dat_blocked");
     ASSERT_EQ(mkdir((base + ".dat").c_str(), 0700), 0);  // a directory where the data file goes
     FLUENTWriter w(nullptr);
     feedWriter(w, m);
@@ -408,7 +399,7 @@ TEST(WriteFailures, EmptyMeshIsRefusedWithoutAFile) {
     FLUENTWriter w(nullptr);
     w.setNodeCount(0);
     w.setCellCount(0);
-    const std::string path = tempPath("empty.cas");
+    const std::string path = scratchPath("empty.cas");
     EXPECT_EQ(w.writeCase(path, true, false), FLUENTWriter::kStatusFailed);
     EXPECT_FALSE(w.errorText().empty());
     EXPECT_NE(access(path.c_str(), F_OK), 0);
@@ -442,7 +433,7 @@ TEST(PeriodicFiles, ShadowSectionsPairMappedFaces) {
             w.setFaceZoneId(key, low == f.nodeCount ? 6 : high == f.nodeCount ? 7 : 5, 0);
         }
         ASSERT_EQ(w.computePeriodicityShadowFaces(bottom, top), 0);
-        const std::string path = tempPath("periodic.cas");
+        const std::string path = scratchPath("periodic.cas");
         ASSERT_EQ(w.writeCase(path, binary, false), 0);
         ASSERT_EQ(w.endDat(), 0);
         fluent_check::CaseContent c;
@@ -487,7 +478,7 @@ TEST(CheckSelfTest, DetectsBrokenFiles) {
     const std::size_t at = b.find("End of Binary Section   3013)");
     ASSERT_NE(at, std::string::npos);
     b.replace(at, 29, "End of Binary Section 3013)");
-    const std::string path = tempPath("onespace.cas");
+    const std::string path = scratchPath("onespace.cas");
     std::ofstream(path, std::ios::binary) << b;
     ASSERT_TRUE(fluent_check::parseCase(path, c, error)) << error;
     EXPECT_FALSE(fluent_check::checkCaseStructure(c).empty());
@@ -598,7 +589,7 @@ TEST(PorousJumpFiles, InteriorFacesOfAPorousZoneKeepBothCells) {
         w.setZoneType(6, 14);
         FaceKey key = makeFaceKey4(1, 4, 7, 10);
         ASSERT_EQ(w.setFaceZoneId(key, 6, 1), 0);
-        const std::string path = tempPath("porous.cas");
+        const std::string path = scratchPath("porous.cas");
         ASSERT_EQ(w.writeCase(path, binary, false), 0);
         ASSERT_EQ(w.endDat(), 0);
         fluent_check::CaseContent c;
