@@ -30,12 +30,12 @@ private:
     int writeSolution();
     int failWrite(const char* what, const std::string& path, bool keepCase);
     int failData() { return failWrite("DAT", writer_.dataPath(), true); }
+    std::string casePath() const { return s_.outputBase + ".cas"; }
 
     const RunSettings& s_;
     TALVENReader& grid_;
     FLUENTReader& tmpl_;
     FLUENTWriter& writer_;
-    std::string casePath_;
 };
 
 int Conversion::modifyNodes() {
@@ -45,8 +45,7 @@ int Conversion::modifyNodes() {
                     grid_.nodeCount(), tmpl_.nodeCount());
         return 1;
     }
-    const std::string path = s_.outputBase + ".cas";
-    if (!writer_.writeModifiedNodesCase(path, grid_.nodeCount(), grid_.coordinates(), &tmpl_)) {
+    if (!writer_.writeModifiedNodesCase(casePath(), grid_.nodeCount(), grid_.coordinates(), &tmpl_)) {
         std::printf("ERROR: Processing output fluent file\n");
         return 1;
     }
@@ -90,10 +89,10 @@ int Conversion::handOverGrid() {
         zonesFromTemplate(tmpl_, writer_, hasMaterials);
         if (!tmpl_.shadowFacePairs().empty())
             writer_.computePeriodicityShadowFaces(partners, nodes);
-    } else {
-        zonesFromBoundaryIds(grid_, writer_, maps, s_.noPeriod);
+        return 0;
     }
-    if (!s_.noPeriod && !s_.readTemplate) {
+    zonesFromBoundaryIds(grid_, writer_, maps, s_.noPeriod);
+    if (!s_.noPeriod) {
         std::printf("Computing periodicity\n");
         writer_.computePeriodicityShadowFaces(partners, nodes);
     }
@@ -114,7 +113,7 @@ int Conversion::failWrite(const char* what, const std::string& path, bool keepCa
     writer_.endDat();
     // Only files this run opened are removed: a file that could not be opened
     // belongs to someone else and stays as it was.
-    if (!keepCase && caseCreated) unlink(casePath_.c_str());
+    if (!keepCase && caseCreated) unlink(casePath().c_str());
     if (dataCreated && !dataPath.empty()) unlink(dataPath.c_str());
     return 1;
 }
@@ -163,13 +162,12 @@ int Conversion::convert() {
     const int gridStatus = handOverGrid();
     if (gridStatus != 0) return gridStatus;
 
-    casePath_ = s_.outputBase + ".cas";
+    const std::string cas = casePath();
     std::printf("== Writing CAS file: %s.cas\n", s_.outputBase.c_str());
-    if (writer_.writeCase(casePath_, s_.binaryOutput, s_.mshZones) != 0)
-        return failWrite("CAS", casePath_, false);
+    if (writer_.writeCase(cas, s_.binaryOutput, s_.mshZones) != 0) return failWrite("CAS", cas, false);
 
     if (!s_.noSolution) return writeSolution();
-    if (writer_.endDat() != 0) return failWrite("CAS", casePath_, false);
+    if (writer_.endDat() != 0) return failWrite("CAS", cas, false);
     return 0;
 }
 
