@@ -9,7 +9,6 @@
 
 int CGNSWriter::writeSolution(int base, int zone) {
     if (nodalFieldNames_.empty()) return 0;
-    if (cgnsFieldNames_.size() != nodalFieldNames_.size()) prepareFieldNames();
     int solution = 0;
     int status = cg_sol_write(fileIndex_, base, zone, storedName(solutionName()).c_str(),
                               CGNS_ENUMV(Vertex), &solution);

@@ -13,7 +13,6 @@
 // Every run is a child process of its own, so that its peak resident size
 // (VmHWM, from wait4) belongs to that run alone.
 #include <cgnslib.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
