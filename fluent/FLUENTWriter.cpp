@@ -70,27 +70,6 @@ bool slotLess(const SlotEntry& x, const SlotEntry& y) {
 
 bool sameFace(const SlotEntry& x, const SlotEntry& y) { return x.b == y.b && x.c == y.c && x.d == y.d; }
 
-// Branch-free compare-exchange networks for three and four ids.
-inline void exchange(std::int32_t& a, std::int32_t& b) {
-    const std::int32_t lo = std::min(a, b), hi = std::max(a, b);
-    a = lo;
-    b = hi;
-}
-
-void sortSmall(std::int32_t* ids, int n) {
-    if (n == 3) {
-        exchange(ids[0], ids[1]);
-        exchange(ids[1], ids[2]);
-        exchange(ids[0], ids[1]);
-        return;
-    }
-    exchange(ids[0], ids[1]);
-    exchange(ids[2], ids[3]);
-    exchange(ids[0], ids[2]);
-    exchange(ids[1], ids[3]);
-    exchange(ids[1], ids[2]);
-}
-
 // Number formats of data rows: room per value, the value and the row end.
 struct AsciiValue {
     static constexpr std::size_t kRoom = FluentOutput::kNumberRoom + 1;
@@ -406,7 +385,7 @@ int FLUENTWriter::buildFaces(bool keyAllInteriorFaces) {
             const int n = shape.faceNodeCount[j];
             std::int32_t ids[4] = {0, 0, 0, 0};
             for (int k = 0; k < n; ++k) ids[k] = cell.nodes[shape.faceNodes[j][k]];
-            sortSmall(ids, n);
+            sortFaceIds(ids, n);
             *e = {static_cast<std::uint32_t>(ids[1]), static_cast<std::uint32_t>(ids[2]),
                   static_cast<std::uint32_t>(ids[3]), slot};
         }

@@ -1,22 +1,11 @@
 #include "FaceKey.h"
 
-#include <utility>
-
-namespace {
-
-void sortIds(std::int32_t* ids, int n) {
-    for (int i = 1; i < n; ++i)
-        for (int k = i; k > 0 && ids[k - 1] > ids[k]; --k) std::swap(ids[k - 1], ids[k]);
-}
-
-}  // namespace
-
 FaceKey makeFaceKey3(std::int32_t a, std::int32_t b, std::int32_t c) {
     FaceKey k;
     k.ids[0] = a;
     k.ids[1] = b;
     k.ids[2] = c;
-    sortIds(k.ids, 3);
+    sortFaceIds(k.ids, 3);
     k.ids[3] = 0;
     k.count = 3;
     return k;
@@ -28,7 +17,7 @@ FaceKey makeFaceKey4(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_
     k.ids[1] = b;
     k.ids[2] = c;
     k.ids[3] = d;
-    sortIds(k.ids, 4);
+    sortFaceIds(k.ids, 4);
     k.count = 4;
     return k;
 }
