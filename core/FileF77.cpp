@@ -410,14 +410,10 @@ int FileF77::readDoubles(std::vector<double>& values, int n) {
         });
     }
     int lead = 0;
-    if (peekMarker(lead)) return 1;
-    if (std::int64_t(lead) != 8 * std::int64_t(n)) {
-        std::puts("FileF77 - Error in DOUBLE record size");
-        return 1;
-    }
-    if (8 * std::int64_t(n) + 8 > remaining()) return 1;
+    if (readDoubleLead(lead, n) || 8 * std::int64_t(n) + 4 > remaining()) return 1;
     values.resize(std::size_t(n));
-    return readDoubles(values.data(), n, true);
+    if (n > 0 && readPayload(values.data(), n, 8)) return 1;
+    return readTrail(lead);
 }
 
 int FileF77::readDoublesPrefix(double* values, int keep, int n) {
