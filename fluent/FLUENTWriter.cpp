@@ -698,7 +698,6 @@ int FLUENTWriter::writeCaseHeader() {
     out.text("(4 (32 1 0 1 2 4 4 4 8 4 4))\n\n");
     out.text("(0 \"Dimension\")\n");
     out.text("(2 3)\n\n");
-    gTargetBigEndian = 1;
     return 0;
 }
 
