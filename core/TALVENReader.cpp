@@ -427,7 +427,6 @@ int TALVENReader::readBoundaryFaces(FileF77& file, bool& materialsRead) {
                     "TALVENReader - Error reading boundary face information");
     }
 
-    faceIds_.assign(std::size_t(count), 0);
     const char* problem = nullptr;
     int bad = 0;
     for (int i = count - 1; i >= 0 && !problem; --i) {
@@ -457,15 +456,13 @@ int TALVENReader::readBoundaryFaces(FileF77& file, bool& materialsRead) {
         face.numNodes = std::uint8_t(row.count);
         face.tag = std::uint16_t(id);
         for (int j = 0; j < row.count; ++j) face.nodes[j] = cell.nodes[row.pos[j]];
-        faceIds_[std::size_t(i)] = id;
         std::memcpy(region + sizeof(BoundaryFaceRecord) * std::size_t(i), &face, sizeof face);
     }
     if (problem) {
         release(faces_);
-        release(faceIds_);
         return fail("TALVENReader - Error reading boundary face info", numbered(problem, bad));
     }
-    boundaryIdSet_.insert(faceIds_.begin(), faceIds_.end());
+    for (const BoundaryFaceRecord& face : faces_) boundaryIdSet_.insert(face.tag);
     boundaryFaceCount_ = count;
     return 0;
 }
@@ -477,7 +474,6 @@ int TALVENReader::close() {
     release(ibound_);
     release(cells_);
     release(faces_);
-    release(faceIds_);
     release(elementTypes_);
     release(periodicNodes_);
     release(periodicPartners_);

@@ -100,7 +100,6 @@ private:
     BulkVector<CellRecord> cells_;
     int boundaryFaceCount_ = 0;
     BulkVector<BoundaryFaceRecord> faces_;
-    std::vector<int> faceIds_;
     std::vector<int> elementTypes_;
     BulkVector<int> ibound_;
     std::vector<int> periodicNodes_;
