@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "FluentCellTypes.h"
 #include "FluentVariableTable.h"
 
 std::uint8_t FLUENTReader::hostIsBigEndian = 0;
@@ -87,15 +88,13 @@ int FLUENTReader::elementCount() {
 void FLUENTReader::elementCountsByKind(int* nodes, int* bars, int* triangles, int* quads,
                                        int* tetras, int* pyramids, int* prisms, int* hexas) {
     *nodes = *bars = *triangles = *quads = *tetras = *pyramids = *prisms = *hexas = 0;
-    for (const FluentCellRecord& c : cells_) {
-        switch (c.type) {
-            case FLUENT_CELL_TETRA: ++*tetras; break;
-            case FLUENT_CELL_PYRAMID: ++*pyramids; break;
-            case FLUENT_CELL_WEDGE: ++*prisms; break;
-            case FLUENT_CELL_HEXA: ++*hexas; break;
-            default: break;
-        }
-    }
+    int* volumes[10] = {};
+    volumes[ELEM_TETRA] = tetras;
+    volumes[ELEM_PYRAMID] = pyramids;
+    volumes[ELEM_PRISM] = prisms;
+    volumes[ELEM_HEXA] = hexas;
+    for (const FluentCellRecord& c : cells_)
+        if (const FluentCellShape* shape = fluentCellShape(c.type)) ++*volumes[shape->kind];
     for (const FluentFaceRecord& f : faces_) {
         if (f.bcType == 2) continue;
         if (f.nodeCount == 3) ++*triangles;
@@ -121,13 +120,7 @@ void FLUENTReader::getElement(int index, int* kind, int nodes[8], int* tag) {
     if (index < cellCount_) {
         if (static_cast<std::size_t>(index) >= cells_.size()) return;
         const FluentCellRecord& c = cells_[index];
-        switch (c.type) {
-            case FLUENT_CELL_TETRA: *kind = ELEM_TETRA; break;
-            case FLUENT_CELL_HEXA: *kind = ELEM_HEXA; break;
-            case FLUENT_CELL_WEDGE: *kind = ELEM_PRISM; break;
-            case FLUENT_CELL_PYRAMID: *kind = ELEM_PYRAMID; break;
-            default: break;
-        }
+        if (const FluentCellShape* shape = fluentCellShape(c.type)) *kind = shape->kind;
         *tag = c.zone;
         for (int k = 0; k < 8; ++k) nodes[k] = c.nodes[k] - 1;
         return;

@@ -1,10 +1,13 @@
 #pragma once
 #include <cstdint>
 
+#include "ElementKind.h"
+
 // Writable Fluent cell types with their faces: positions in the cell's node
 // list, each row's right-hand normal pointing into the cell.
 struct FluentCellShape {
     std::int32_t type;
+    ElementKind kind;  // the same cell as a volume element of the readers
     int nodeCount;
     int faceCount;
     int faceNodeCount[6];
