@@ -4,8 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -65,13 +67,20 @@ std::string commandOutput(const std::string& command) {
 }
 
 int cgnscheckErrors(const std::string& file, std::string* report) {
-    const std::string out = commandOutput("cgnscheck '" + file + "'");
+    const std::string out = commandOutput("timeout 60 cgnscheck '" + file + "'");
     if (report) *report = out;
     if (out.find("checking complete") == std::string::npos) return -1;
     int errors = 0;
-    for (const std::string& line : splitLines(out))
+    int summary = 0;  // the "N errors" line, should fewer lines start with ERROR
+    for (const std::string& line : splitLines(out)) {
         if (line.rfind("ERROR", 0) == 0) ++errors;
-    return errors;
+        int count = 0;
+        char word[16] = {0};
+        if (std::sscanf(line.c_str(), "%d %15s", &count, word) == 2 &&
+            std::strncmp(word, "error", 5) == 0)
+            summary = std::max(summary, count);
+    }
+    return std::max(errors, summary);
 }
 
 std::string freshDirectory(const std::string& name) {
