@@ -409,7 +409,7 @@ int TALVENReader::readBoundaryFaces(FileF77& file, bool& materialsRead) {
     int* numbers = reinterpret_cast<int*>(region);
     const std::int64_t at = file.tell();
     int status = file.readInts(numbers, 3 * count);
-    if (status && !materialsRead && file.isBinary() && cellCount_ > 0) {
+    if (status && !solid_ && file.isBinary() && cellCount_ > 0) {
         // A material record before the faces.
         materials_.assign(std::size_t(cellCount_), 0);
         file.seek(at);
