@@ -34,6 +34,7 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
         argv.push_back(const_cast<char*>(program.c_str()));
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
+        alarm(60);  // survives exec: a hung run ends instead of stalling the suite
         execv(program.c_str(), argv.data());
         _exit(127);
     }

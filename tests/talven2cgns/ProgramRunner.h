@@ -10,7 +10,8 @@ struct ProgramResult {
     std::string output;  // standard output
 };
 
-// Runs the program with the arguments in the directory, standard output captured.
+// Runs the program with the arguments in the directory, standard output captured;
+// a run still going after 60 seconds is killed.
 // Each pair of env sets a variable ("" as value sets it empty); unset removes one.
 ProgramResult runProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::string& directory,
