@@ -12,7 +12,7 @@
 #include "ProcessRunner.h"
 #include "TalvenWriter.h"
 
-using namespace t2f_test;
+using namespace talven_test;
 using talven_test::Encoding;
 
 namespace {
@@ -33,13 +33,6 @@ const char* const kUsage =
     "  -msh : Write GAMBIT-style BC definitions (and ascii)\n";
 
 const char* const kBanner = "= talven2fluent 2016b04 =";
-
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 // Fixture files in every case directory: grid "g" and solution "s" (plain box),
 // "p"/"ps" (periodic box), "m"/"ms" (box with two materials), "e" (empty grid),

@@ -17,7 +17,7 @@
 #include "TALVENReader.h"
 #include "TalvenWriter.h"
 
-using namespace t2f_test;
+using namespace talven_test;
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "ProcessRunner.h"
 #include "TalvenWriter.h"
 
-using namespace t2f_test;
+using namespace talven_test;
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "ProcessRunner.h"
 #include "TalvenWriter.h"
 
-using namespace t2f_test;
+using namespace talven_test;
 using talven_test::Encoding;
 
 namespace {

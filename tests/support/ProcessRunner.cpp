@@ -13,10 +13,12 @@
 #include <fstream>
 #include <sstream>
 
-namespace t2f_test {
+namespace talven_test {
 
 ProcessResult runProcess(const std::vector<std::string>& argv, const std::string& cwd,
-                         int timeoutSeconds) {
+                         int timeoutSeconds,
+                         const std::vector<std::pair<std::string, std::string>>& env,
+                         const std::vector<std::string>& unset) {
     ProcessResult result;
     int outPipe[2], errPipe[2];
     if (pipe(outPipe) != 0) return result;
@@ -38,6 +40,8 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::string
         close(errPipe[0]);
         close(outPipe[1]);
         close(errPipe[1]);
+        for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+        for (const std::string& name : unset) unsetenv(name.c_str());
         execv(args[0], args.data());
         _exit(127);
     }
@@ -85,7 +89,7 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::string
 }
 
 TempDir::TempDir() {
-    char pattern[] = "/tmp/t2f-test-XXXXXX";
+    char pattern[] = "/tmp/talven-test-XXXXXX";
     const char* made = mkdtemp(pattern);
     path_ = made ? made : "/tmp";
 }
@@ -107,4 +111,11 @@ std::string readFile(const std::string& path) {
     return ss.str();
 }
 
-}  // namespace t2f_test
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+}  // namespace talven_test
