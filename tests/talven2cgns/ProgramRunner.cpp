@@ -1,7 +1,5 @@
 #include "ProgramRunner.h"
 
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,8 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace talven2cgns_test {
 
@@ -18,42 +14,14 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
                          const std::string& directory,
                          const std::vector<std::pair<std::string, std::string>>& env,
                          const std::vector<std::string>& unset) {
+    std::vector<std::string> argv{program};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const talven_test::ProcessResult run =
+        talven_test::runProcess(argv, directory, 60, env, unset);
     ProgramResult result;
-    const std::string outPath = directory + "/.stdout";
-    const pid_t pid = fork();
-    if (pid < 0) return result;
-    if (pid == 0) {
-        if (chdir(directory.c_str()) != 0) _exit(127);
-        const int fd = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0) _exit(127);
-        dup2(fd, STDOUT_FILENO);
-        close(fd);
-        for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
-        for (const std::string& name : unset) unsetenv(name.c_str());
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        alarm(60);  // survives exec: a hung run ends instead of stalling the suite
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-    std::ifstream in(outPath, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    result.output = text.str();
-    std::remove(outPath.c_str());
+    result.exitCode = run.exitCode;
+    result.output = run.out;
     return result;
-}
-
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
-    return lines;
 }
 
 std::string commandOutput(const std::string& command) {

@@ -3,6 +3,8 @@
 #include <utility>
 #include <vector>
 
+#include "ProcessRunner.h"
+
 namespace talven2cgns_test {
 
 struct ProgramResult {
@@ -11,15 +13,14 @@ struct ProgramResult {
 };
 
 // Runs the program with the arguments in the directory, standard output captured;
-// a run still going after 60 seconds is killed.
+// a run still going after 60 seconds is killed (exit code -1).
 // Each pair of env sets a variable ("" as value sets it empty); unset removes one.
 ProgramResult runProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::string& directory,
                          const std::vector<std::pair<std::string, std::string>>& env = {},
                          const std::vector<std::string>& unset = {});
 
-// Splits text into lines (the line ends removed).
-std::vector<std::string> splitLines(const std::string& text);
+using talven_test::splitLines;
 
 // Number of errors in cgnscheck's report of the file (which cgnscheck's own exit
 // code does not tell); -1 when cgnscheck could not run. The report goes to report.
