@@ -47,6 +47,8 @@ int scaledId(int id) {
     return id;
 }
 
+constexpr std::uint64_t kMaxFlagBytes = std::uint64_t(1) << 30;
+
 std::size_t flagCount(const std::vector<int>& patchIds) {
     int largest = kMinimumPatchFlags - 1;
     for (int p : patchIds) largest = std::max(largest, p);
@@ -75,6 +77,14 @@ int groupTalvenBoundaries(const std::vector<int>& ids, const std::vector<std::st
         patchIds.push_back(patch);
     }
     const std::size_t flags = flagCount(patchIds);
+    // Every condition holds a dense flag per face tag: thousands of distinct large
+    // ids in a damaged grid would ask for gigabytes.
+    const std::uint64_t flagBytes = std::uint64_t(ids.size()) * flags * sizeof(std::int32_t);
+    if (flagBytes > kMaxFlagBytes) {
+        std::printf("ERROR: %zu boundary ids up to face tag %zu are too many boundary conditions\n",
+                    ids.size(), flags - 1);
+        return 1;
+    }
 
     for (std::size_t i = 0; i < ids.size(); ++i) {
         const int u = scaledId(ids[i]);

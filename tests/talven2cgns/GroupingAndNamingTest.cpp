@@ -70,6 +70,31 @@ TEST(TalvenGrouping, IdsBeyondSixteenBits) {
               std::string::npos);
 }
 
+// A damaged grid with thousands of distinct large ids is refused before the flag
+// tables are allocated; a realistic number of large ids still fits.
+TEST(TalvenGrouping, TooManyLargeIdsAreRefused) {
+    std::vector<int> ids;
+    std::vector<std::string> names;
+    for (int id = 65535; ids.size() < 5000; --id) {
+        ids.push_back(id);
+        names.push_back("BC_" + std::to_string(id));
+    }
+    std::vector<BoundaryConditionRecord> conditions;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(groupTalvenBoundaries(ids, names, conditions), 1);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find(
+                  "ERROR: 5000 boundary ids up to face tag 65535 are too many boundary conditions"),
+              std::string::npos);
+    EXPECT_TRUE(conditions.empty());
+
+    ids.resize(100);
+    names.resize(100);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(groupTalvenBoundaries(ids, names, conditions), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(conditions.size(), 100u);
+}
+
 BoundaryConditionRecord templateCondition(const std::string& name, int bcType) {
     return BoundaryConditionRecord(name, bcType, 3, 4, {});
 }
