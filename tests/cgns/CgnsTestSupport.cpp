@@ -6,11 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <map>
-#include <sstream>
 
 namespace cgns_test {
 namespace {
@@ -156,31 +153,6 @@ std::vector<int> expectedNodeList(const BoxMesh& mesh, const std::vector<int>& p
     std::sort(result.begin(), result.end());
     result.erase(std::unique(result.begin(), result.end()), result.end());
     return result;
-}
-
-std::vector<std::string> cgnscheckErrors(const std::string& path) {
-    std::vector<std::string> errors;
-    const std::string command = "timeout 60 cgnscheck '" + path + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return {"cannot run cgnscheck"};
-    std::string output;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-    pclose(pipe);
-    std::istringstream lines(output);
-    std::string line;
-    bool complete = false;
-    while (std::getline(lines, line)) {
-        if (line.find("ERROR") != std::string::npos) errors.push_back(line);
-        if (line == "checking complete") complete = true;
-        int count = 0;
-        char word[16] = {0};
-        if (std::sscanf(line.c_str(), "%d %15s", &count, word) == 2 &&
-            std::strncmp(word, "error", 5) == 0 && count > 0)
-            errors.push_back(line);
-    }
-    if (!complete) errors.push_back("cgnscheck did not complete:\n" + output);
-    return errors;
 }
 
 std::string tempBase(const std::string& tag) {

@@ -8,6 +8,7 @@
 
 #include "CGNSReader.h"
 #include "CGNSRecords.h"
+#include "ProcessRunner.h"
 
 namespace cgns_test {
 
@@ -34,8 +35,7 @@ void boxPeriodicPairs(const BoxMesh& mesh, std::vector<int>& nodes, std::vector<
 // Sorted unique 1-based nodes of the faces holding the given patch ids.
 std::vector<int> expectedNodeList(const BoxMesh& mesh, const std::vector<int>& patchIds);
 
-// Runs cgnscheck and returns its error lines and summary count; empty means clean.
-std::vector<std::string> cgnscheckErrors(const std::string& path);
+using talven_test::cgnscheckErrors;
 
 // A unique path (without ".cgns") for the running test.
 std::string tempBase(const std::string& tag);

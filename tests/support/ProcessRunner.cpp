@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -116,6 +118,34 @@ std::vector<std::string> splitLines(const std::string& text) {
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
+}
+
+std::string commandOutput(const std::string& command) {
+    std::string out;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return out;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    pclose(pipe);
+    return out;
+}
+
+std::vector<std::string> cgnscheckErrors(const std::string& path) {
+    const std::string output = commandOutput("timeout 60 cgnscheck '" + path + "'");
+    std::vector<std::string> errors;
+    bool complete = false;
+    for (const std::string& line : splitLines(output)) {
+        if (line.find("ERROR") != std::string::npos) errors.push_back(line);
+        if (line == "checking complete") complete = true;
+        int count = 0;
+        char word[16] = {0};
+        if (std::sscanf(line.c_str(), "%d %15s", &count, word) == 2 &&
+            std::strncmp(word, "error", 5) == 0 && count > 0)
+            errors.push_back(line);
+    }
+    if (!complete) errors.push_back("cgnscheck did not complete:\n" + output);
+    return errors;
 }
 
 }  // namespace talven_test

@@ -40,4 +40,11 @@ std::string readFile(const std::string& path);
 // Splits text into lines (the line ends removed).
 std::vector<std::string> splitLines(const std::string& text);
 
+// Output of a shell command, standard error included.
+std::string commandOutput(const std::string& command);
+
+// cgnscheck's error lines and error summary for the file (its own exit code is 0
+// even when it finds errors); empty means clean.
+std::vector<std::string> cgnscheckErrors(const std::string& path);
+
 }  // namespace talven_test

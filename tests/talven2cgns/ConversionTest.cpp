@@ -65,8 +65,7 @@ class ConversionVariants : public Conversion, public ::testing::WithParamInterfa
 TEST_P(ConversionVariants, PassesCgnscheck) {
     const auto& [encoding, storage, cfx] = GetParam();
     const std::string path = convert(encoding, storage, cfx);
-    std::string report;
-    EXPECT_EQ(cgnscheckErrors(path, &report), 0) << report;
+    EXPECT_EQ(cgnscheckErrors(path), std::vector<std::string>());
     // The storage asked for is the one written.
     const std::string listing = commandOutput("cgnslist '" + path + "'");
     EXPECT_NE(listing.find(storage == "hdf" ? "HDF5" : "ADF"), std::string::npos) << listing;
@@ -351,8 +350,7 @@ TEST_F(Conversion, CylindricalGridKeepsItsCoordinates) {
     const ProgramResult r = runProgram(programPath(), {"cyl.grd", "cyl.sol", "-out=cyl", "-hdf"}, dir_,
                                        {}, {"TALVEN2CGNS_STDFIELDS"});
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    std::string report;
-    EXPECT_EQ(cgnscheckErrors(dir_ + "/cyl.cgns", &report), 0) << report;
+    EXPECT_EQ(cgnscheckErrors(dir_ + "/cyl.cgns"), std::vector<std::string>());
     ReadBack file(dir_ + "/cyl.cgns");
     ASSERT_TRUE(file.ok());
     const int n = grid.nodeCount();
@@ -490,8 +488,7 @@ TEST_F(Conversion, LargeBoundaryIdsKeepTheirFaces) {
         ASSERT_EQ(cg_boco_read(file.fn(), 1, 1, b, points.data(), nullptr), 0);
         EXPECT_EQ(std::vector<int>(points.begin(), points.end()), sortedNodesOfFaces(reader, id)) << id;
     }
-    std::string report;
-    EXPECT_EQ(cgnscheckErrors(dir_ + "/large.cgns", &report), 0) << report;
+    EXPECT_EQ(cgnscheckErrors(dir_ + "/large.cgns"), std::vector<std::string>());
 }
 
 }  // namespace

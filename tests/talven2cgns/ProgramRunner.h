@@ -20,14 +20,9 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
                          const std::vector<std::pair<std::string, std::string>>& env = {},
                          const std::vector<std::string>& unset = {});
 
+using talven_test::cgnscheckErrors;
+using talven_test::commandOutput;
 using talven_test::splitLines;
-
-// Number of errors in cgnscheck's report of the file (which cgnscheck's own exit
-// code does not tell); -1 when cgnscheck could not run. The report goes to report.
-int cgnscheckErrors(const std::string& file, std::string* report = nullptr);
-
-// Output of a shell command, standard error included.
-std::string commandOutput(const std::string& command);
 
 // A fresh empty directory under the test temporary directory.
 std::string freshDirectory(const std::string& name);
