@@ -1,0 +1,1 @@
+// BlockInterfaceMatching.cpp

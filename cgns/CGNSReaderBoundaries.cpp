@@ -1,0 +1,1 @@
+// CGNSReaderBoundaries.cpp

@@ -1,0 +1,1 @@
+// CGNSReaderGroups.cpp

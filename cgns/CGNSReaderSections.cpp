@@ -1,0 +1,1 @@
+// CGNSReaderSections.cpp

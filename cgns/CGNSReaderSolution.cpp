@@ -1,0 +1,1 @@
+// CGNSReaderSolution.cpp

@@ -1,0 +1,1 @@
+// CGNSUtils.cpp

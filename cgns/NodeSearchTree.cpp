@@ -1,0 +1,1 @@
+// NodeSearchTree.cpp
