@@ -125,8 +125,37 @@ public:
     static bool verbose;   // MESHREADER_CGNS_VERBOSE
     static bool verbose2;  // MESHREADER_CGNS_VERBOSE2
 
+    // solution catalogue
+    int readSolutionCatalogue();                      // fieldCount: builds it, returns the count
+    int readFieldValues(int index, double** values);  // fieldValues of one catalogue entry
+
 protected:
     void freeArrays();
+
+    // opening, base choice and zone table
+    void detectBaseLayout();
+    int findBase(int* base, const std::string& name);  // 0, 2 when a named base is missing
+    int readBase(int base, int* first, int* last, std::int64_t totals[3]);
+    int readZoneCoordinates(int base, int zone);
+    void markEmptyConditions();
+
+    // element sections of unstructured zones
+    std::int64_t countZoneElements(int base, int zone);
+    int readSections(int base, int zone);
+    int addElements(std::int64_t dataSize, std::int64_t first, std::int64_t last,
+                    const std::vector<std::int64_t>& connectivity, int type, int zone,
+                    int section);
+
+    // boundary conditions and periodic connectivity of unstructured zones
+    int readBoundaryConditions(int base, int zone);
+    int readPeriodicConnectivity(int base, int zone);
+    void detectTranslation();
+
+    // structured blocks
+    int readStructuredZone(int base, int zone);  // hexahedra, connectivity, block-side faces
+    int matchStructuredBlocks();                 // after all zones: interfaces, side faces added
+    int readZoneBCTopology();                    // periodic and interface groups paired
+    void removeInterfaceNodes();
 
     int fileIndex_ = 0;
     int base_ = 0;
