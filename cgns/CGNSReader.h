@@ -125,6 +125,11 @@ public:
     static bool verbose;   // MESHREADER_CGNS_VERBOSE
     static bool verbose2;  // MESHREADER_CGNS_VERBOSE2
 
+    // structured blocks: an internal fault of the node merge that ends the program;
+    // the read fails, and main prints the message after closing the file (0: none)
+    int fatalExitCode() const { return fatalExitCode_; }
+    const std::string& fatalMessage() const { return fatalMessage_; }
+
     // solution catalogue
     int readSolutionCatalogue();                      // fieldCount: builds it, returns the count
     int readFieldValues(int index, double** values);  // fieldValues of one catalogue entry
@@ -156,6 +161,14 @@ protected:
     int matchStructuredBlocks();                 // after all zones: interfaces, side faces added
     int readZoneBCTopology();                    // periodic and interface groups paired
     void removeInterfaceNodes();
+    int matchBlockInterfaces(int base, int firstZone, int lastZone);
+    void addBlockSideFaces(int zone);
+    // Nodes of different zones that are one node (cross-zone periodic pairs, interfaces).
+    void joinCoincidentNodes(const std::vector<std::int32_t>& nodes,
+                             const std::vector<std::int32_t>& partners);
+    void setFatal(int exitCode, const std::string& message);
+    int fatalExitCode_ = 0;
+    std::string fatalMessage_;
 
     int fileIndex_ = 0;
     int base_ = 0;
