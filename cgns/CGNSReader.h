@@ -169,6 +169,7 @@ protected:
     void setFatal(int exitCode, const std::string& message);
     int fatalExitCode_ = 0;
     std::string fatalMessage_;
+    int structuredBase_ = 0;  // base of the structured zones read
 
     int fileIndex_ = 0;
     int base_ = 0;
