@@ -23,6 +23,15 @@ bool storableName(const std::string& name) {
     return true;
 }
 
+std::string printableName(const std::string& name) {
+    std::string result = name;
+    for (char& c : result) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte > 0x7e) c = '_';
+    }
+    return result;
+}
+
 std::string cleanFieldName(const std::string& name) {
     std::string result = name;
     for (const char* special : {"(", ")", "^", "/"}) result = replaceString(result, special, " ", true);

@@ -1,10 +1,12 @@
 #include "CGNSWriter.h"
 
+#include <H5public.h>
 #include <cgnslib.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <set>
 #include <utility>
 
@@ -17,6 +19,8 @@ namespace {
 const char* const solutionChildNames[] = {"GridLocation", "TurbulentScalars_1",
                                           "TurbulentScalars_2"};
 }  // namespace
+
+void skipHdf5ExitCleanup() { H5dont_atexit(); }
 
 CGNSWriter::CGNSWriter() = default;
 
@@ -92,6 +96,38 @@ bool CGNSWriter::checkName(const std::string& name, const char* what) {
     return false;
 }
 
+// The stored name with bytes outside printable ASCII replaced; one warning
+// line names both when something was replaced.
+std::string CGNSWriter::writtenName(const std::string& name, const char* what, bool warn) {
+    const std::string written = storedName(printableName(name));
+    if (warn && written != storedName(name))
+        std::printf("WARNING: %s %s holds bytes outside printable ASCII, it is written as %s\n",
+                    what, name.c_str(), written.c_str());
+    return written;
+}
+
+// Names under which the reference values go to the file; false, with a queued
+// text, when one cannot be stored or two would share a node.
+bool CGNSWriter::referenceArrayNames(const ReferenceState& values, bool warn,
+                                     std::vector<std::string>& names) {
+    names.clear();
+    bool ok = true;
+    std::set<std::string> used;
+    for (const auto& entry : values) {
+        const std::string name = writtenName(entry.first, "Reference state key", warn);
+        names.push_back(name);
+        if (!storableName(name)) {
+            checkName(entry.first, "Reference state key");  // the text names the key as given
+            ok = false;
+        } else if (!used.insert(name).second || name == "ReferenceStateDescription") {
+            errorList_.add("CGNSWriter - Reference state key \"" + entry.first +
+                           "\" clashes with another entry of the reference state");
+            ok = false;
+        }
+    }
+    return ok;
+}
+
 std::string CGNSWriter::baseName() const {
     if (sourceReader_ && !sourceReader_->gridBaseName.empty()) return sourceReader_->gridBaseName;
     return cfx() ? "Base" : "Base#1";
@@ -117,6 +153,11 @@ void CGNSWriter::prepareFieldNames() {
     std::set<std::string> used(std::begin(solutionChildNames), std::end(solutionChildNames));
     for (const std::string& registered : nodalFieldNames_) {
         std::string name = storedName(cleanFieldName(registered));
+        if (printableName(name) != name) {
+            name = printableName(name);
+            std::printf("WARNING: Field name %s holds bytes outside printable ASCII, it is written as %s\n",
+                        registered.c_str(), name.c_str());
+        }
         if (used.count(name)) {
             std::string renamed;
             for (int n = 2;; ++n) {
@@ -146,19 +187,11 @@ int CGNSWriter::checkInput() {
         for (const auto& descriptor : sourceReader_->baseData.descriptors)
             ok = checkName(descriptor.first, "Descriptor name") && ok;
         for (const auto& value : sourceReader_->baseData.referenceValues)
-            ok = checkName(value.first, "Reference value name") && ok;
+            ok = checkName(writtenName(value.first, "Reference value name", false),
+                           "Reference value name") && ok;
     } else {
-        std::set<std::string> keys;
-        for (const auto& entry : referenceValues_) {
-            if (!checkName(entry.first, "Reference state key")) {
-                ok = false;
-            } else if (!keys.insert(storedName(entry.first)).second ||
-                       storedName(entry.first) == "ReferenceStateDescription") {
-                errorList_.add("CGNSWriter - Reference state key \"" + entry.first +
-                               "\" clashes with another entry of the reference state");
-                ok = false;
-            }
-        }
+        std::vector<std::string> names;
+        ok = referenceArrayNames(referenceValues_, false, names) && ok;
     }
     if (!nodalFieldNames_.empty()) ok = checkName(solutionName(), "Solution name") && ok;
     prepareFieldNames();
@@ -298,8 +331,12 @@ int CGNSWriter::write(const std::string& name) {
         return status;
     }
 
+    const bool existed = std::ifstream(path).good();
     status = cg_open(path.c_str(), CG_MODE_WRITE, &fileIndex_);
     if (status != 0) {
+        // What a failed create left behind is no file of ours; a file that was
+        // there before is left alone.
+        if (!existed) std::remove(path.c_str());
         releaseSections();
         errorList_.add("CGNSWriter - Cannot create " + path);
         queueLibraryError();
@@ -340,7 +377,10 @@ int CGNSWriter::write(const std::string& name) {
         if (status == 0) status = closeStatus;
     }
     // A file that failed half way must not be mistaken for a conversion.
-    if (status != 0) std::remove(path.c_str());
+    if (status != 0) {
+        std::remove(path.c_str());
+        errorList_.add("CGNSWriter - Could not finish writing " + path + ", the file is removed");
+    }
     return status;
 }
 
@@ -413,8 +453,8 @@ int CGNSWriter::writeBase(int* base) {
         if ((status = cg_goto(fileIndex_, B, "ReferenceState_t", 1, "end")) != 0) return status;
         const cgsize_t one = 1;
         for (const auto& value : source->referenceValues) {
-            status = cg_array_write(storedName(value.first).c_str(), CGNS_ENUMV(RealDouble), 1, &one,
-                                    &value.second);
+            const std::string name = writtenName(value.first, "Reference value name", true);
+            status = cg_array_write(name.c_str(), CGNS_ENUMV(RealDouble), 1, &one, &value.second);
             if (status != 0) return status;
         }
     }
@@ -426,9 +466,8 @@ int CGNSWriter::writeBase(int* base) {
 }
 
 int CGNSWriter::writeReferenceState(ReferenceState values) {
-    for (const auto& entry : values) {
-        if (!checkName(entry.first, "Reference state key")) return 1;
-    }
+    std::vector<std::string> names;
+    if (!referenceArrayNames(values, true, names)) return 1;
     const int file = sourceReader_ ? sourceReader_->fileIndex() : fileIndex_;
     const int base = sourceReader_ ? sourceReader_->baseIndex() : baseIndex_;
     int status = cg_goto(file, base, "ReferenceState_t", 1, "end");
@@ -438,10 +477,11 @@ int CGNSWriter::writeReferenceState(ReferenceState values) {
     }
     if (status != 0) return status;
     const cgsize_t one = 1;
+    std::size_t k = 0;
     for (const auto& entry : values) {
         const double value = std::strtod(entry.second.c_str(), nullptr);
         if ((status = cg_goto(file, base, "ReferenceState_t", 1, "end")) != 0) return status;
-        status = cg_array_write(storedName(entry.first).c_str(), CGNS_ENUMV(RealDouble), 1, &one, &value);
+        status = cg_array_write(names[k++].c_str(), CGNS_ENUMV(RealDouble), 1, &one, &value);
         if (status != 0) return status;
     }
     return 0;

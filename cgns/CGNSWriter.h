@@ -69,6 +69,11 @@ struct WriterZoneInfo {
     int volumeCount() const { return tetraCount + hexaCount + prismCount + pyramidCount; }
 };
 
+// HDF5's exit-time clean-up crashes on a file whose close failed (a full file
+// system). Programs that write CGNS files call this before their first library
+// call, so that a failed write still ends with its message and exit code.
+void skipHdf5ExitCleanup();
+
 class CGNSWriter {
 public:
     CGNSWriter();
@@ -129,6 +134,8 @@ private:
     // Surface records of the zone, in record order.
     std::vector<std::size_t> zoneFaces(int zone, const std::vector<char>* inZone) const;
     bool checkName(const std::string& name, const char* what);
+    std::string writtenName(const std::string& name, const char* what, bool warn);
+    bool referenceArrayNames(const ReferenceState& values, bool warn, std::vector<std::string>& names);
     int checkInput();
     bool checkElements();
     bool checkConditions();

@@ -2,11 +2,13 @@
 #include <cstring>
 
 #include "CGNSRecords.h"
+#include "CGNSWriter.h"
 #include "CommandLine.h"
 #include "ConversionRun.h"
 #include "TALVENReader.h"
 
 int main(int argc, char** argv) {
+    skipHdf5ExitCleanup();
     if (argc < 3) {
         if (argc == 2 && std::strcmp(argv[1], "-vv") == 0) printBuildBanner();
         printUsage();
