@@ -13,6 +13,12 @@ const CGNSKindInfo cgnsKindTable[10] = {
 const int sectionKindOrder[8] = {ELEM_HEXA,     ELEM_TETRA, ELEM_PRISM, ELEM_PYRAMID,
                                  ELEM_TRIANGLE, ELEM_QUAD,  ELEM_BAR,   ELEM_NODE};
 
+int kindOfCgnsType(int cgnsType) {
+    for (int kind = 0; kind < 10; ++kind)
+        if (cgnsKindTable[kind].cgnsType != 0 && cgnsKindTable[kind].cgnsType == cgnsType) return kind;
+    return 0;
+}
+
 namespace {
 
 struct FaceTable {

@@ -18,6 +18,8 @@ inline bool isElementKind(int kind) {
 inline const CGNSKindInfo& cgnsKindInfo(int kind) {
     return isElementKind(kind) ? cgnsKindTable[kind] : cgnsKindTable[0];
 }
+// Element kind of a CGNS ElementType_t value of the table, 0 for any other type.
+int kindOfCgnsType(int cgnsType);
 
 // 1-based SIDS face number of a face (nodeCount 3 or 4 nodes) within its parent
 // cell of the given kind; 0 after a printed message when no face matches.

@@ -13,7 +13,9 @@ bool CGNSReader::verbose2 = std::getenv("MESHREADER_CGNS_VERBOSE2") != nullptr;
 
 CGNSReader::CGNSReader() = default;
 
-CGNSReader::~CGNSReader() { freeArrays(); }
+// The file goes with the reader: a template or target left open would stay
+// locked and unflushed until the process ends.
+CGNSReader::~CGNSReader() { close(); }
 
 void CGNSReader::freeArrays() {
     delete[] coordinates_;
@@ -85,29 +87,7 @@ int CGNSReader::periodicPairs(int* nodes, int* partners) {
     return 0;
 }
 
-int CGNSReader::readFile(const std::string& path, bool) {
-    fileName_ = path;
-    volumeElementCount_ = 0;
-    freeArrays();
-    nodeCount_ = 0;
-    elementCount_ = 0;
-    messages_.add("CGNSReader - Reading CGNS files is not available in this version: " + path);
-    return 1;
-}
-
-int CGNSReader::openSolution(const char* path) {
-    fileName_ = path ? path : "";
-    messages_.add("CGNSReader - Reading CGNS files is not available in this version: " +
-                  fileName_);
-    return 1;
-}
-
-int CGNSReader::fieldCount() {
-    fieldsByName_.clear();
-    solutionFields_.clear();
-    solutionNames.clear();
-    return 0;  // no file read, so no catalogue
-}
+int CGNSReader::fieldCount() { return readSolutionCatalogue(); }
 
 int CGNSReader::fieldName(int index, std::string& key, std::string& descriptor) {
     if (index < 0 || static_cast<std::size_t>(index) >= solutionFields_.size()) return 1;
@@ -128,11 +108,7 @@ int CGNSReader::nodalFieldName(int index, int* location, char name[33]) {
     return 0;
 }
 
-int CGNSReader::fieldValues(int index, double** values) {
-    (void)values;
-    if (index < 0 || static_cast<std::size_t>(index) >= solutionFields_.size()) return 1;
-    return 1;  // values come from an open file, which this version cannot read
-}
+int CGNSReader::fieldValues(int index, double** values) { return readFieldValues(index, values); }
 
 bool CGNSReader::setFormatName(const std::string& name) {
     dialect_ = false;

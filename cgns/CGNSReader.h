@@ -63,6 +63,7 @@ struct CGNSBaseData {
     int simulationType = 0;
     bool gravityRead = false;
     float gravity[3] = {0.0f, 0.0f, 0.0f};
+    bool referenceStateRead = false;  // the base has a ReferenceState, described or not
     std::string referenceDescription;
     std::vector<std::pair<std::string, double>> referenceValues;  // file order
 };
@@ -110,6 +111,8 @@ public:
     int firstZone() const { return firstZone_; }
     int lastZone() const { return lastZone_; }
     int mixedVolumeSectionCount(int zone) const;
+    // True when the zone's section (numbered from 1) holds volume cells.
+    bool isVolumeSection(int zone, int section) const;
     bool dialect() const { return dialect_; }
     bool keepInterfaceNodes() const { return keepInterfaceNodes_; }
 
@@ -145,14 +148,16 @@ protected:
     void markEmptyConditions();
 
     // element sections of unstructured zones
-    std::int64_t countZoneElements(int base, int zone);
+    int countZoneElements(int base, int zone, std::int64_t* count);
     int readSections(int base, int zone);
     int addElements(std::int64_t dataSize, std::int64_t first, std::int64_t last,
-                    const std::vector<std::int64_t>& connectivity, int type, int zone,
-                    int section);
+                    const std::vector<int>& connectivity, int type, int zone, int section);
+    // Buffer position (from 0) of a file element number of the zone, -1 when no section holds it.
+    std::int64_t elementPosition(int zone, std::int64_t number) const;
 
     // boundary conditions and periodic connectivity of unstructured zones
     int readBoundaryConditions(int base, int zone);
+    int readSurfacicList(const std::string& bcName, std::vector<int>& list);
     int readPeriodicConnectivity(int base, int zone);
     void detectTranslation();
 
@@ -219,4 +224,17 @@ protected:
     std::map<int, std::vector<BCGroupRecord>> interfaceGroups_;
     std::map<int, std::string> groupNames_;
     MessageList messages_;
+
+    // One element section of a zone: its element numbers and where they sit in elements_.
+    struct SectionRange {
+        std::int64_t first = 0;
+        std::int64_t last = -1;
+        std::int64_t bufferStart = -1;  // -1 until the section is read
+        bool volume = false;
+    };
+    std::map<int, std::vector<SectionRange>> zoneSectionRanges_;  // zone -> sections in order
+    std::int64_t elementCapacity_ = 0;                            // records allocated in elements_
+    std::vector<int> zoneNumbers_;  // file zone number of each entry of zoneNames
+    void resetReadState();
+    int checkCoordinateArrays(int base);
 };
