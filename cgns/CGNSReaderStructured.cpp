@@ -97,7 +97,7 @@ int CGNSReader::readStructuredZone(int base, int zone) {
     if (hasCells(block)) {
         const std::int64_t cells = static_cast<std::int64_t>(block.ni - 1) * (block.nj - 1) *
                                    (block.nk - 1);
-        if (runningElementOffset_ + cells > elementCount_ || !elements_) {
+        if (runningElementOffset_ + cells > elementCapacity_ || !elements_) {
             messages_.add("CGNSReader - Structured zone has more cells than were counted");
             return 2;
         }
@@ -152,9 +152,8 @@ void CGNSReader::addBlockSideFaces(int zone) {
 }
 
 int CGNSReader::matchStructuredBlocks() {
-    const int last = static_cast<int>(zoneSizes_.size());
-    const int first = last - static_cast<int>(zoneNames.size()) + 1;
-    int status = matchBlockInterfaces(structuredBase_, first, last);
+    if (zoneNumbers_.empty()) return 0;
+    int status = matchBlockInterfaces(structuredBase_, zoneNumbers_.front(), zoneNumbers_.back());
     if (status != 0) return status;
     if (!blockSideFaces_.empty()) {
         const std::size_t total = static_cast<std::size_t>(elementCount_) + blockSideFaces_.size();
@@ -169,6 +168,7 @@ int CGNSReader::matchStructuredBlocks() {
         delete[] elements_;
         elements_ = grown;
         elementCount_ = static_cast<int>(total);
+        elementCapacity_ = static_cast<std::int64_t>(total);
     }
     blockSideFaces_.clear();
     return 0;
@@ -181,9 +181,12 @@ int CGNSReader::matchBlockInterfaces(int base, int firstZone, int lastZone) {
     // Zone numbers by name: the zones read, and the others of the base, whose
     // connections are left unmatched.
     std::map<std::string, int> readZones;
-    for (int z = firstZone; z <= lastZone; ++z) {
-        const std::size_t index = static_cast<std::size_t>(z - firstZone);
-        if (index < zoneNames.size()) readZones.emplace(zoneNames[index], z);
+    std::map<int, std::string> namesRead;
+    for (std::size_t index = 0; index < zoneNumbers_.size() && index < zoneNames.size(); ++index) {
+        const int z = zoneNumbers_[index];
+        if (z < firstZone || z > lastZone) continue;
+        readZones.emplace(zoneNames[index], z);
+        namesRead.emplace(z, zoneNames[index]);
     }
     std::map<std::string, int> baseZones;
     int zoneTotal = 0;
@@ -196,7 +199,9 @@ int CGNSReader::matchBlockInterfaces(int base, int firstZone, int lastZone) {
     bool unmatchedReported = false;
 
     int status = 0;
-    for (int z = firstZone; z <= lastZone && status == 0; ++z) {
+    for (const auto& zoneRead : namesRead) {
+        if (status != 0) break;
+        const int z = zoneRead.first;
         const BlockExtent block = extentOf(zoneSizes_[z - 1]);
         int sets = 0;
         status = cg_nzconns(fileIndex_, base, z, &sets);
@@ -237,7 +242,7 @@ int CGNSReader::matchBlockInterfaces(int base, int firstZone, int lastZone) {
                 const std::string fault = checkBlockConnection(connection, block, donor);
                 if (!fault.empty()) {
                     messages_.add("Error in GridConnectivity 1to1 \"" + std::string(connectName) +
-                                  "\" of zone \"" + zoneNames[z - firstZone] + "\" - " + fault);
+                                  "\" of zone \"" + zoneRead.second + "\" - " + fault);
                     nodeMergeMap_.clear();
                     return 2;
                 }
