@@ -113,6 +113,8 @@ public:
     int mixedVolumeSectionCount(int zone) const;
     // True when the zone's section (numbered from 1) holds volume cells.
     bool isVolumeSection(int zone, int section) const;
+    // Number of volume groups (materials) among the zone's sections once read, -1 when unknown.
+    int volumeGroupCount(int zone) const;
     bool dialect() const { return dialect_; }
     bool keepInterfaceNodes() const { return keepInterfaceNodes_; }
 
@@ -231,6 +233,7 @@ protected:
         std::int64_t last = -1;
         std::int64_t bufferStart = -1;  // -1 until the section is read
         bool volume = false;
+        int volumeGroup = 0;  // of its volume cells, 0 for a section without any
     };
     std::map<int, std::vector<SectionRange>> zoneSectionRanges_;  // zone -> sections in order
     std::int64_t elementCapacity_ = 0;                            // records allocated in elements_

@@ -138,6 +138,7 @@ int CGNSReader::readSections(int base, int zone) {
         status = addElements(dataSize, first, last, connectivity, type, zone, s);
         if (status == 0 && type == kMixed && !connectivity.empty())
             range.volume = isVolumeKind(kindOfCgnsType(connectivity[0]));
+        if (status == 0 && range.volume) range.volumeGroup = zoneCounter_ + 1;
     }
     return status;
 }
@@ -227,10 +228,29 @@ std::int64_t CGNSReader::elementPosition(int zone, std::int64_t number) const {
     return -1;
 }
 
+// Surface sections of a template are never volume sections; a MIXED section is
+// judged by its first element once it was read.
 bool CGNSReader::isVolumeSection(int zone, int section) const {
+    if (zone < 0 || static_cast<std::size_t>(zone) >= zoneSectionTypes_.size()) return false;
+    const std::vector<int>& types = zoneSectionTypes_[static_cast<std::size_t>(zone)];
+    if (section < 1 || static_cast<std::size_t>(section) >= types.size()) return false;
+    const int type = types[static_cast<std::size_t>(section)];
+    if (type != kMixed) return isVolumeKind(kindOfCgnsType(type));
     auto it = zoneSectionRanges_.find(zone);
-    if (it == zoneSectionRanges_.end() || section < 1 ||
-        section > static_cast<int>(it->second.size()))
-        return false;
-    return it->second[static_cast<std::size_t>(section - 1)].volume;
+    if (it == zoneSectionRanges_.end() || static_cast<std::size_t>(section) > it->second.size())
+        return true;
+    const SectionRange& range = it->second[static_cast<std::size_t>(section - 1)];
+    return range.bufferStart < 0 || range.volume;
+}
+
+int CGNSReader::volumeGroupCount(int zone) const {
+    auto it = zoneSectionRanges_.find(zone);
+    if (it == zoneSectionRanges_.end()) return -1;
+    std::vector<int> groups;
+    for (const SectionRange& range : it->second) {
+        if (range.bufferStart < 0 && range.last >= range.first) return -1;  // not read
+        if (range.volume && std::find(groups.begin(), groups.end(), range.volumeGroup) == groups.end())
+            groups.push_back(range.volumeGroup);
+    }
+    return static_cast<int>(groups.size());
 }

@@ -448,7 +448,8 @@ int CGNSWriter::writeBase(int* base) {
         status = cg_descriptor_write(storedName(descriptor.first).c_str(), descriptor.second.c_str());
         if (status != 0) return status;
     }
-    if (!source->referenceDescription.empty()) {
+    // The template's reference state goes over whenever it has one, described or not.
+    if (source->referenceStateRead || !source->referenceDescription.empty()) {
         if ((status = cg_state_write(source->referenceDescription.c_str())) != 0) return status;
         if ((status = cg_goto(fileIndex_, B, "ReferenceState_t", 1, "end")) != 0) return status;
         const cgsize_t one = 1;

@@ -70,16 +70,31 @@ std::vector<std::string> CGNSWriter::volumeSectionNames(int zone, std::vector<in
     types.clear();
     const std::vector<BoundaryConditionRecord>* conditions = conditionsInUse();
     if (sourceReader_) {
-        const std::vector<std::string> sectionNames = sourceReader_->sectionNames(zone);
-        const std::vector<int> sectionTypes = sourceReader_->sectionTypes(zone);
+        // Output zone 1 is the first zone the template read, whatever its number in the file.
+        const int sourceZone = std::max(sourceReader_->firstZone(), 1) + zone - 1;
+        const std::vector<std::string> sectionNames = sourceReader_->sectionNames(sourceZone);
+        const std::vector<int> sectionTypes = sourceReader_->sectionTypes(sourceZone);
         for (std::size_t s = 1; s < sectionNames.size() && s < sectionTypes.size(); ++s) {
             if (sectionTypes[s] == 0) continue;
+            // Boundary sections are no volume sections, whatever their names.
+            if (!sourceReader_->isVolumeSection(sourceZone, static_cast<int>(s))) continue;
             bool isCondition = false;
             for (std::size_t b = 0; conditions && b < conditions->size() && !isCondition; ++b)
                 isCondition = (*conditions)[b].name == sectionNames[s];
             if (isCondition) continue;
             names.push_back(sectionNames[s]);
             types.push_back(sectionTypes[s]);
+        }
+    }
+    // Sections that split one material by element kind (the one-section-per-kind layout)
+    // name no material: the zone's volumes get generated names instead.
+    if (sourceReader_ && !names.empty()) {
+        const int sourceZone = std::max(sourceReader_->firstZone(), 1) + zone - 1;
+        const int groups = sourceReader_->volumeGroupCount(sourceZone);
+        if (names.size() != zoneVolumeIds(zone).size() && groups >= 0 &&
+            static_cast<std::size_t>(groups) == zoneVolumeIds(zone).size()) {
+            names.clear();
+            types.clear();
         }
     }
     if (names.empty()) {

@@ -3,6 +3,7 @@
 #include <cgnslib.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -117,11 +118,15 @@ std::string fieldNameFor(const RunSettings& settings, TALVENReader& reader,
         int location = 0;
         char name[33] = {};
         if (templateReader.nodalFieldName(index, &location, name) == 0) return name;
-        // No template field at this position: fall back to the field's own name.
     }
     std::string key, descriptor;
     reader.fieldName(index, key, descriptor);
-    return talvenFieldName(key, descriptor, settings.standardFieldNames);
+    const std::string own = talvenFieldName(key, descriptor, settings.standardFieldNames);
+    // No nodal template field at this position: the field keeps its usual name.
+    if (settings.templateMode && own != "VOID")
+        std::printf("WARNING: Template has no nodal field %d, field %s keeps its name\n", index + 1,
+                    own.c_str());
+    return own;
 }
 
 // The solution gets a reader of its own, so that the grid reader's arrays can be
@@ -130,7 +135,13 @@ int addFields(const RunSettings& settings, int nodeCount, CGNSReader& templateRe
               CGNSWriter& writer, GridArrays& arrays) {
     std::printf("...Reading talven solution...\n");
     TALVENReader& reader = arrays.solutionReader;
-    if (reader.openSolution(settings.solutionPath.c_str()) != 0 || reader.nodeCount() != nodeCount) {
+    if (reader.openSolution(settings.solutionPath.c_str()) != 0) {
+        std::printf("ERROR: Could not open solution %s\n", settings.solutionPath.c_str());
+        return 1;
+    }
+    if (reader.nodeCount() != nodeCount) {
+        std::printf("ERROR: Solution %s holds %d nodes, the grid %d\n", settings.solutionPath.c_str(),
+                    reader.nodeCount(), nodeCount);
         std::printf("ERROR: Could not open solution %s\n", settings.solutionPath.c_str());
         return 1;
     }
@@ -159,10 +170,44 @@ int addFields(const RunSettings& settings, int nodeCount, CGNSReader& templateRe
     return 0;
 }
 
+// True when writing the output would replace the template it is read from.
+bool outputIsTemplate(const RunSettings& settings) {
+    namespace fs = std::filesystem;
+    const fs::path output = settings.outputBase + ".cgns";
+    const fs::path input = settings.templatePath;
+    std::error_code error;
+    if (fs::exists(output, error) && fs::exists(input, error))
+        return fs::equivalent(output, input, error);
+    return fs::weakly_canonical(output, error) == fs::weakly_canonical(input, error);
+}
+
+// Opens the template and lists its fields; 0, or the exit code after the messages.
+int openTemplate(const RunSettings& settings, CGNSReader& templateReader) {
+    if (templateReader.readFile(settings.templatePath, false) == 0) {
+        templateReader.fieldCount();
+        return 0;
+    }
+    // A template that cannot be read would silently drop its conditions and names.
+    templateReader.close();
+    if (templateReader.fatalExitCode() != 0) {
+        std::printf("%s\n", templateReader.fatalMessage().c_str());
+        return templateReader.fatalExitCode();
+    }
+    std::printf("ERROR: Could not read template %s\n", settings.templatePath.c_str());
+    const std::string reasons = templateReader.errorText();
+    if (!reasons.empty()) std::printf("%s\n", reasons.c_str());
+    return 1;
+}
+
 }  // namespace
 
 int runConversion(const RunSettings& settings, TALVENReader& reader,
                   const ReferenceState& referenceState) {
+    if (settings.templateMode && outputIsTemplate(settings)) {
+        std::printf("ERROR: Output file %s.cgns is the template %s\n", settings.outputBase.c_str(),
+                    settings.templatePath.c_str());
+        return 1;
+    }
     if (reader.readGridFile(settings.gridPath.c_str(), 1) != 0) {
         std::printf("Error loading talven grid %s\n", settings.gridPath.c_str());
         return 1;
@@ -174,13 +219,7 @@ int runConversion(const RunSettings& settings, TALVENReader& reader,
     writer.setReferenceValues(referenceState);
 
     if (settings.templateMode) {
-        // A template that cannot be read would silently drop its conditions and names.
-        if (templateReader.readFile(settings.templatePath, false) != 0) {
-            std::printf("ERROR: Could not read template %s\n", settings.templatePath.c_str());
-            templateReader.close();
-            return 1;
-        }
-        templateReader.fieldCount();
+        if (const int code = openTemplate(settings, templateReader)) return code;
         writer.setSourceReader(&templateReader);
     } else {
         cg_set_file_type(CG_FILE_ADF);
