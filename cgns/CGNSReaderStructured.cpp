@@ -299,7 +299,7 @@ int CGNSReader::matchBlockInterfaces(int base, int firstZone, int lastZone) {
                             if (u == v) {
                                 char text[64];
                                 std::snprintf(text, sizeof text,
-                                              "Internal error in CGNSReader (%d)\n", 4169);
+                                              "Internal error in CGNSReader (%d)", 4169);
                                 setFatal(1, text);
                                 nodeMergeMap_.clear();
                                 return 1;
@@ -358,7 +358,7 @@ void CGNSReader::removeInterfaceNodes() {
     }
     if (mergeInterfaceGroups_ && elements_ &&
         !mergeInterfaceGroups(elements_, elementCount_, nodeCount_, interfaceNode))
-        setFatal(1, "Internal error in NodeToCell\n");
+        setFatal(1, "Internal error in NodeToCell");
 
     for (std::vector<std::int32_t>* list : {&periodicNodes_, &periodicPartners_})
         for (std::int32_t& node : *list)

@@ -327,7 +327,7 @@ TEST(StructuredRead, APointConnectedToItselfIsAFatalStatus) {
     BlockReader r;
     EXPECT_NE(r.readFile(path, false), 0);
     EXPECT_EQ(r.fatalExitCode(), 1);
-    EXPECT_EQ(r.fatalMessage(), "Internal error in CGNSReader (4169)\n");
+    EXPECT_EQ(r.fatalMessage(), "Internal error in CGNSReader (4169)");
     EXPECT_EQ(r.nodeCount(), 0);
     r.close();
 }

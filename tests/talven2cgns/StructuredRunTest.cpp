@@ -1,1 +1,146 @@
+// talven2cgns runs with structured multi-block templates: the block sides become the
+// written conditions; interface faults end the run with their message and exit code.
+#include <cgnslib.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../cgns/StructuredBlockFiles.h"
+#include "Fixtures.h"
+#include "ProgramRunner.h"
+
+namespace talven2cgns_test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace structured_test;
+
+// Points and cells of every leaf that VTK's CGNS reader gives, "points cells".
+const char* kVtkCount =
+    "import sys\n"
+    "from vtkmodules.vtkIOCGNSReader import vtkCGNSReader\n"
+    "r = vtkCGNSReader()\n"
+    "r.SetFileName(sys.argv[1])\n"
+    "r.Update()\n"
+    "it = r.GetOutput().NewIterator()\n"
+    "it.InitTraversal()\n"
+    "p = c = 0\n"
+    "while not it.IsDoneWithTraversal():\n"
+    "    d = it.GetCurrentDataObject()\n"
+    "    p += d.GetNumberOfPoints()\n"
+    "    c += d.GetNumberOfCells()\n"
+    "    it.GoToNextItem()\n"
+    "print(p, c)\n";
+
+std::vector<std::string> writtenConditions(const std::string& path) {
+    std::vector<std::string> names;
+    int fn = 0;
+    if (cg_open(path.c_str(), CG_MODE_READ, &fn)) return names;
+    int zones = 0;
+    cg_nzones(fn, 1, &zones);
+    for (int z = 1; z <= zones; ++z) {
+        int n = 0;
+        cg_nbocos(fn, 1, z, &n);
+        for (int b = 1; b <= n; ++b) {
+            char name[33] = {0};
+            CGNS_ENUMT(BCType_t) type;
+            CGNS_ENUMT(PointSetType_t) set;
+            cgsize_t points = 0, normals = 0;
+            int normalIndex[3], dataSets = 0;
+            CGNS_ENUMT(DataType_t) normalType;
+            cg_boco_info(fn, 1, z, b, name, &type, &set, &points, normalIndex, &normals,
+                         &normalType, &dataSets);
+            names.push_back(name + std::string(type == CGNS_ENUMV(BCWall) ? ":wall" : ":other"));
+        }
+    }
+    cg_close(fn);
+    return names;
+}
+
+class StructuredRun : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = freshDirectory("structured_run");
+        // Ids 2000.. collect the faces of the template's walls, one side each.
+        const talven_test::GridSpec grid = boxGrid({2000, 2001, 2002, 2003, 2004, 2005}, false, false);
+        writeFiles(dir_ + "/box.grd", grid, dir_ + "/box.sol",
+                   solutionFor(grid, {{"PRES", "Pressure (Pa)"}}), talven_test::Encoding::Ascii);
+    }
+    static void TearDownTestSuite() { fs::remove_all(dir_); }
+
+    static std::string templateFile(const BlockFile& f, const std::string& name) {
+        const std::string path = dir_ + "/" + name + ".cgns";
+        EXPECT_EQ(writeBlockFile(path, f), "") << name;
+        return path;
+    }
+    static ProgramResult run(const std::string& templateName, const std::string& out,
+                             const std::vector<std::pair<std::string, std::string>>& env = {}) {
+        return runProgram(programPath(),
+                          {"box.grd", "box.sol", "-read=" + templateName + ".cgns", "-out=" + out},
+                          dir_, env, {"CGNS2TALVEN_BLOCK_MATCH_ACCURACY_CHECK"});
+    }
+    static std::string dir_;
+};
+std::string StructuredRun::dir_;
+
+TEST_F(StructuredRun, BlockTemplatesGiveTheirSidesAsWalls) {
+    struct Case {
+        const char* name;
+        BlockFile file;
+        const char* printed;  // a line the run prints, "" for none in particular
+    };
+    const Case cases[] = {
+        {"one_block", [] {
+             BlockFile f;
+             f.blocks.push_back(boxBlock("Block", 3, 0));
+             return f;
+         }(), ""},
+        // Only the last block is read: its interface stays a side, with one warning.
+        {"two_blocks", twoBlocks(3), "left unmatched"},
+        {"turned", twoBlocksTurned(3), "left unmatched"},
+        {"ogrid", oGrid(9, 3, 2), "... Removing interface nodes"},
+        {"sectors", threeBlocksAroundEdge(3, 2), "left unmatched"},
+        {"ogrid_gap", [] {
+             BlockFile f = oGrid(9, 3, 2);
+             f.blocks[0].y[0] += 1e-3;  // one point of the cut misses its partner
+             return f;
+         }(), "ERR 0.001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        templateFile(c.file, c.name);
+        const std::string out = std::string("out_") + c.name;
+        const ProgramResult r = run(c.name, out);
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        if (*c.printed) EXPECT_NE(r.output.find(c.printed), std::string::npos) << r.output;
+        const std::string path = dir_ + "/" + out + ".cgns";
+        EXPECT_EQ(cgnscheckErrors(path), std::vector<std::string>());
+        EXPECT_EQ(writtenConditions(path),
+                  (std::vector<std::string>{"Side_00:wall", "Side_01:wall", "Side_02:wall",
+                                            "Side_03:wall", "Side_04:wall", "Side_05:wall"}));
+        const talven_test::ProcessResult vtk =
+            talven_test::runProcess({"/usr/bin/python3", "-c", kVtkCount, path}, dir_, 60);
+        ASSERT_EQ(vtk.exitCode, 0) << vtk.err;
+        EXPECT_EQ(vtk.out, "27 8\n") << vtk.err;
+    }
+}
+
+TEST_F(StructuredRun, APointConnectedToItselfEndsTheRunWithItsMessage) {
+    BlockFile f;
+    f.blocks.push_back(boxBlock("Block", 3, 0));
+    f.connections.push_back({0, "self", "Block", {{3, 1, 1, 3, 3, 3}}, {{3, 1, 1, 3, 3, 3}}, {{1, 2, 3}}});
+    templateFile(f, "self_point");
+    const ProgramResult r = run("self_point", "out_self");
+    EXPECT_EQ(r.exitCode, 1);
+    const std::vector<std::string> lines = splitLines(r.output);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Internal error in CGNSReader (4169)"),
+              lines.end())
+        << r.output;
+    EXPECT_FALSE(fs::exists(dir_ + "/out_self.cgns"));
+}
+
+}  // namespace
+}  // namespace talven2cgns_test
