@@ -274,6 +274,14 @@ TEST_F(SolutionCatalogue, SolidBaseFieldsReachTheNearestGridNode) {
         std::vector<double> b[3] = {{3, 3}, {0, 2}, {0, 2}};
         const int z2 = f.w.pointZone(f.solid, "SolidB", b);
         f.w.solution(f.solid, z2, {"Heat", CGNS_ENUMV(Vertex), {{"Pressure", {0, 0}}, {"Temperature", {310, 55}}}});
+        // Zone 3: a structured 2x2x2 block counts all eight vertices; it covers the cube at the origin.
+        cgsize_t size[9] = {2, 2, 2, 1, 1, 1, 0, 0, 0};
+        int z3 = 0;
+        ASSERT_EQ(cg_zone_write(f.w.fn(), f.solid, "SolidC", size, CGNS_ENUMV(Structured), &z3), 0);
+        std::vector<double> c[3] = {{0, 1, 0, 1, 0, 1, 0, 1}, {0, 0, 1, 1, 0, 0, 1, 1}, {0, 0, 0, 0, 1, 1, 1, 1}};
+        f.w.coordinates(f.solid, z3, c);
+        f.w.solution(f.solid, z3, {"Heat", CGNS_ENUMV(Vertex),
+                                   {{"Pressure", ramp(8, 0, 0)}, {"Temperature", ramp(8, 1, 1)}}});
     }
     testing::internal::CaptureStdout();
     ASSERT_EQ(reader.readFile(file, false), 0) << reader.errorText();
@@ -289,6 +297,9 @@ TEST_F(SolutionCatalogue, SolidBaseFieldsReachTheNearestGridNode) {
     expected[7] = 700;
     expected[3] = 310;
     expected[static_cast<std::size_t>(kGrid.nodeCount() - 1)] = 55;
+    const int cube[8] = {kGrid.node(0, 0, 0), kGrid.node(1, 0, 0), kGrid.node(0, 1, 0), kGrid.node(1, 1, 0),
+                         kGrid.node(0, 0, 1), kGrid.node(1, 0, 1), kGrid.node(0, 1, 1), kGrid.node(1, 1, 1)};
+    for (int v = 0; v < 8; ++v) expected[static_cast<std::size_t>(cube[v])] = v + 1;
     for (int pass = 0; pass < 2; ++pass) {  // the second call reuses the tree
         Values t;
         ASSERT_EQ(reader.fieldValues(1, &t.data), 0) << reader.errorText();
