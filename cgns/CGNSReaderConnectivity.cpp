@@ -119,14 +119,13 @@ int CGNSReader::readPeriodicConnectivity(int base, int zone) {
             periodicPartners_.push_back(donors[i] + other.nodeOffset - 1);
         }
     } else {
-        if (nodeMergeMap_.empty()) nodeMergeMap_.assign(static_cast<std::size_t>(nodeCount_), 0);
+        // One node in several pairs (zone corners) still ends as one node.
+        std::vector<std::int32_t> nodes, partners;
         for (cgsize_t i = 0; i < pointCount; ++i) {
-            const int a = points[i] + own.nodeOffset - 1;
-            const int b = donors[i] + other.nodeOffset - 1;
-            const int low = std::min(a, b), high = std::max(a, b);
-            nodeMergeMap_[static_cast<std::size_t>(low)] = -1;
-            nodeMergeMap_[static_cast<std::size_t>(high)] = low + 1;
+            nodes.push_back(points[i] + own.nodeOffset - 1);
+            partners.push_back(donors[i] + other.nodeOffset - 1);
         }
+        joinCoincidentNodes(nodes, partners);
     }
     detectTranslation();
     return 0;
