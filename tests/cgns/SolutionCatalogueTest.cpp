@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CgnsTestSupport.h"
+#include "StructuredBlockFiles.h"
 
 namespace {
 
@@ -383,6 +384,49 @@ TEST_F(SolutionCatalogue, EveryZoneReadAndAMissingFieldInAnyZoneFails) {
     EXPECT_NE(reader.fieldValues(0, &p.data), 0);
     EXPECT_EQ(p.copy(3 * n), pressure);
     EXPECT_NE(reader.errorText().find("Pressure of zone 2"), std::string::npos) << reader.errorText();
+}
+
+// Structured blocks whose shared face is merged: each node gets its value through the
+// node renumbering, the last zone's value where two zones meet.
+TEST_F(SolutionCatalogue, MergedBlockNodesTakeTheLastZonesValue) {
+    using structured_test::BlockFile;
+    const std::pair<const char*, BlockFile> layouts[] = {{"aligned", structured_test::twoBlocks(3)},
+                                                         {"turned", structured_test::twoBlocksTurned(3)}};
+    auto value = [](double x, double y, double z, int zone) { return x + 10 * y + 100 * z + 1000 * zone; };
+    for (const auto& [label, blocks] : layouts) {
+        SCOPED_TRACE(label);
+        const std::string file = path(label);
+        ASSERT_EQ(structured_test::writeBlockFile(file, blocks), "");
+        {
+            int fn = 0;
+            ASSERT_EQ(cg_open(file.c_str(), CG_MODE_MODIFY, &fn), 0);
+            for (int z = 1; z <= 2; ++z) {
+                const structured_test::Block& b = blocks.blocks[static_cast<std::size_t>(z - 1)];
+                std::vector<double> v;
+                for (int i = 0; i < b.nodeCount(); ++i) v.push_back(value(b.x[i], b.y[i], b.z[i], z));
+                int sol = 0, index = 0;
+                ASSERT_EQ(cg_sol_write(fn, 1, z, "Flow", CGNS_ENUMV(Vertex), &sol), 0);
+                ASSERT_EQ(cg_field_write(fn, 1, z, sol, CGNS_ENUMV(RealDouble), "Pressure", v.data(), &index), 0);
+            }
+            ASSERT_EQ(cg_close(fn), 0);
+        }
+        CGNSReader r;
+        ASSERT_TRUE(r.setFormatName("TREMALD"));
+        testing::internal::CaptureStdout();
+        const int status = r.readFile(file, false);
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(status, 0) << r.errorText();
+        ASSERT_EQ(r.nodeCount(), 45);  // 54 less the 9 shared
+        ASSERT_EQ(r.fieldCount(), 1);
+        Values p;
+        ASSERT_EQ(r.fieldValues(0, &p.data), 0) << r.errorText();
+        const double* xyz = r.coordinates();
+        for (int n = 0; n < r.nodeCount(); ++n) {
+            const double x = xyz[3 * n], y = xyz[3 * n + 1], z = xyz[3 * n + 2];
+            EXPECT_EQ(p.data[n], value(x, y, z, x >= 2.0 ? 2 : 1)) << "node " << n;
+        }
+        r.close();
+    }
 }
 
 // Files whose arrays or indices do not fit what they belong to: a failure status,
