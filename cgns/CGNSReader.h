@@ -137,7 +137,9 @@ public:
 
     // solution catalogue
     int readSolutionCatalogue();                      // fieldCount: builds it, returns the count
-    int readFieldValues(int index, double** values);  // fieldValues of one catalogue entry
+    // fieldValues of one catalogue entry. The array is new[]-allocated and the caller's
+    // to delete[], also when the status reports a zone whose read failed.
+    int readFieldValues(int index, double** values);
 
 protected:
     void freeArrays();

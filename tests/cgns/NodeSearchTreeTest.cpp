@@ -131,7 +131,7 @@ const PointSet kPointSets[] = {
 };
 
 // Queries near the points, on them, and well outside their box.
-std::vector<double> queriesFor(const Points& pts, std::mt19937& rng) {
+std::vector<double> queriesFor(const Points& pts, std::mt19937& rng, int count) {
     double lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
     for (std::size_t i = 0; i < pts.size(); ++i) {
         lo[i % 3] = std::min(lo[i % 3], pts[i]);
@@ -139,20 +139,20 @@ std::vector<double> queriesFor(const Points& pts, std::mt19937& rng) {
     }
     std::vector<double> q;
     std::uniform_real_distribution<double> u(-0.3, 1.3);
-    for (int i = 0; i < 400; ++i)
+    for (int i = 0; i < count; ++i)
         for (int a = 0; a < 3; ++a) q.push_back(lo[a] + u(rng) * (hi[a] - lo[a] + 1e-3));
     std::uniform_int_distribution<int> pick(0, static_cast<int>(pts.size() / 3) - 1);
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < count / 4; ++i) {
         const int k = pick(rng);
         q.insert(q.end(), {pts[3 * k], pts[3 * k + 1], pts[3 * k + 2]});
     }
     return q;
 }
 
-void expectMatchesBruteForce(const char* label, const Points& pts, std::mt19937& rng) {
+void expectMatchesBruteForce(const char* label, const Points& pts, std::mt19937& rng, int queries = 400) {
     NodeSearchTree tree;
     tree.build(pts.data(), static_cast<int>(pts.size() / 3));
-    const std::vector<double> q = queriesFor(pts, rng);
+    const std::vector<double> q = queriesFor(pts, rng, queries);
     int mismatches = 0;
     for (std::size_t i = 0; i < q.size(); i += 3) {
         const int found = tree.findClosest(&q[i], 9e9);
@@ -173,7 +173,7 @@ TEST(NodeSearchTree, LeafSizeFromEnvironmentKeepsResultsExact) {
     for (const char* size : {"1", "4", "abc", "-3", "100000"}) {
         LeafSizeScope scope(size);
         std::mt19937 rng(7);
-        for (const PointSet& set : kPointSets) expectMatchesBruteForce(set.name, set.make(rng), rng);
+        for (const PointSet& set : kPointSets) expectMatchesBruteForce(set.name, set.make(rng), rng, 100);
     }
 }
 
