@@ -93,7 +93,8 @@ int CGNSReader::readZoneBCTopology() {
     for (auto entry = interfaceGroups_.begin(); entry != interfaceGroups_.end(); ++entry) {
         const int zone = entry->first;
         for (const BCGroupRecord& group : entry->second) {
-            if (!handled.insert(group.name).second) break;  // its partner zone handled it
+            // Handled from its partner zone already; the zone's other interfaces still count.
+            if (!handled.insert(group.name).second) continue;
             const BCGroupRecord* partner = nullptr;
             int partnerZone = 0;
             for (auto later = std::next(entry); later != interfaceGroups_.end() && !partner;

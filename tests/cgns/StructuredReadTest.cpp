@@ -397,3 +397,170 @@ TEST(StructuredRead, DamagedConnectionsFailCleanly) {
         }
     }
 }
+
+// Unstructured zones of the TREMALD dialect: unit hexahedra whose interfaces and
+// periodicity are BCNeumann node lists.
+namespace {
+
+struct CubeZone {
+    std::string name;
+    double x0 = 0, y0 = 0;
+    // (name, 1-based local nodes) of the zone's BCNeumann groups, in order.
+    std::vector<std::pair<std::string, std::vector<cgsize_t>>> groups;
+};
+
+// Local node (1-based) of corner (i, j, k) of a cube zone.
+cgsize_t corner(int i, int j, int k) { return 1 + i + 2 * j + 4 * k; }
+
+// The four nodes of the cube side where direction d (0 x, 1 y, 2 z) is at value v, in a
+// fixed order of the other two directions, so that two sides list partners alike.
+std::vector<cgsize_t> cubeSide(int d, int v) {
+    std::vector<cgsize_t> nodes;
+    for (int b = 0; b < 2; ++b)
+        for (int a = 0; a < 2; ++a) {
+            int ijk[3];
+            ijk[d] = v;
+            ijk[d == 0 ? 1 : 0] = a;
+            ijk[d == 2 ? 1 : 2] = b;
+            nodes.push_back(corner(ijk[0], ijk[1], ijk[2]));
+        }
+    return nodes;
+}
+
+std::string writeCubeZones(const std::string& tag, const std::vector<CubeZone>& zones) {
+    const std::string path = cgns_test::tempBase(tag) + ".cgns";
+    cg_set_file_type(CG_FILE_ADF);
+    int fn = 0, base = 0;
+    if (cg_open(path.c_str(), CG_MODE_WRITE, &fn) || cg_base_write(fn, "Base", 3, 3, &base))
+        return "";
+    for (const CubeZone& cz : zones) {
+        cgsize_t size[3] = {8, 1, 0};
+        int zone = 0, index = 0;
+        cg_zone_write(fn, base, cz.name.c_str(), size, CGNS_ENUMV(Unstructured), &zone);
+        std::vector<double> xyz[3];
+        for (int k = 0; k < 2; ++k)
+            for (int j = 0; j < 2; ++j)
+                for (int i = 0; i < 2; ++i) {
+                    xyz[0].push_back(cz.x0 + i);
+                    xyz[1].push_back(cz.y0 + j);
+                    xyz[2].push_back(k);
+                }
+        const char* names[3] = {"CoordinateX", "CoordinateY", "CoordinateZ"};
+        for (int c = 0; c < 3; ++c)
+            cg_coord_write(fn, base, zone, CGNS_ENUMV(RealDouble), names[c], xyz[c].data(), &index);
+        const cgsize_t hexa[8] = {corner(0, 0, 0), corner(1, 0, 0), corner(1, 1, 0), corner(0, 1, 0),
+                                  corner(0, 0, 1), corner(1, 0, 1), corner(1, 1, 1), corner(0, 1, 1)};
+        cg_section_write(fn, base, zone, "Cells", CGNS_ENUMV(HEXA_8), 1, 1, 0, hexa, &index);
+        for (const auto& group : cz.groups)
+            cg_boco_write(fn, base, zone, group.first.c_str(), CGNS_ENUMV(BCNeumann),
+                          CGNS_ENUMV(PointList), static_cast<cgsize_t>(group.second.size()),
+                          group.second.data(), &index);
+    }
+    cg_close(fn);
+    return path;
+}
+
+}  // namespace
+
+TEST(ZoneGroups, InterfaceGroupsMergeEveryZonePairAndPeriodicGroupsGivePairs) {
+    const auto periodic = std::vector<std::pair<std::string, std::vector<cgsize_t>>>{
+        {"Periodic_low", cubeSide(2, 0)}, {"Periodic_high", cubeSide(2, 1)}};
+    auto withPeriodic = [&](CubeZone z) {
+        z.groups.insert(z.groups.begin(), periodic.begin(), periodic.end());
+        return z;
+    };
+    struct Case {
+        const char* tag;
+        std::vector<CubeZone> zones;
+        int nodes;
+    };
+    const Case cases[] = {
+        // A row: the middle zone's second interface is found after its first was handled.
+        {"row",
+         {withPeriodic({"Z1", 0, 0, {{"I12", cubeSide(0, 1)}}}),
+          {"Z2", 1, 0, {{"I12", cubeSide(0, 0)}, {"I23", cubeSide(0, 1)}}},
+          {"Z3", 2, 0, {{"I23", cubeSide(0, 0)}}}},
+         16},
+        // Four zones around an edge: its four copies are paired in a ring of four pairs.
+        {"around_edge",
+         {withPeriodic({"Z1", 0, 0, {{"A", cubeSide(0, 1)}, {"B", cubeSide(1, 1)}}}),
+          {"Z2", 1, 0, {{"A", cubeSide(0, 0)}, {"C", cubeSide(1, 1)}}},
+          {"Z3", 0, 1, {{"B", cubeSide(1, 0)}, {"D", cubeSide(0, 1)}}},
+          {"Z4", 1, 1, {{"C", cubeSide(1, 0)}, {"D", cubeSide(0, 0)}}}},
+         18},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        const std::string path = writeCubeZones(c.tag, c.zones);
+        ASSERT_FALSE(path.empty());
+        BlockReader r;
+        ASSERT_TRUE(r.setFormatName("TREMALD"));
+        const Captured read = readCaptured(r, path);
+        ASSERT_EQ(read.status, 0) << r.errorText() << read.out;
+        EXPECT_EQ(read.out.find("WARNING: Unsupported ZoneBC"), std::string::npos) << read.out;
+        EXPECT_NE(read.out.find("CGNSReader: Detected translation 0 0 1\n"), std::string::npos)
+            << read.out;
+        EXPECT_EQ(r.nodeCount(), c.nodes);
+        expectSoundUnitGrid(r);
+        // The periodic pairs follow the renumbering: each partner lies one above its node.
+        int count = 0;
+        r.periodicPairCount(&count);
+        ASSERT_EQ(count, 4);
+        std::vector<int> nodes(4), partners(4);
+        r.periodicPairs(nodes.data(), partners.data());
+        for (int i = 0; i < 4; ++i) {
+            const auto a = point(r, nodes[i]), b = point(r, partners[i]);
+            EXPECT_DOUBLE_EQ(b[2] - a[2], 1.0);
+            EXPECT_DOUBLE_EQ(b[0], a[0]);
+            EXPECT_DOUBLE_EQ(b[1], a[1]);
+        }
+        r.close();
+    }
+}
+
+TEST(ZoneGroups, GroupsThatDoNotPairAreWarnedAndLeftAlone) {
+    const auto side = [](int d, int v) { return cubeSide(d, v); };
+    struct Case {
+        const char* tag;
+        std::vector<CubeZone> zones;
+        const char* warning;
+        int pairs;
+        int nodes;
+    };
+    const Case cases[] = {
+        {"three_periodic",
+         {{"Z1", 0, 0, {{"Periodic_a", side(2, 0)}, {"Periodic_b", side(2, 1)}, {"Periodic_c", side(1, 0)}}},
+          {"Z2", 1, 0, {{"I1", side(0, 0)}}}},
+         "WARNING: Unsupported ZoneBC periodicity topology in zone 1: (size 3)", 0, 16},
+        {"periodic_sizes",
+         {{"Z1", 0, 0, {{"Periodic_a", side(2, 0)}, {"Periodic_b", {1, 2}}}},
+          {"Z2", 1, 0, {{"I1", side(0, 0)}}}},
+         "WARNING: Unsupported ZoneBC periodicity topology in zone 1: (node size)", 0, 16},
+        {"lonely_interface",
+         {{"Z1", 0, 0, {{"Periodic_a", side(2, 0)}, {"Periodic_b", side(2, 1)}, {"I1", side(0, 1)}}},
+          {"Z2", 1, 0, {{"I2", side(0, 0)}}}},
+         "WARNING: Unsupported ZoneBC interface topology in zone 1: (non-matching names)", 4, 16},
+        {"interface_sizes",
+         {{"Z1", 0, 0, {{"Periodic_a", side(2, 0)}, {"Periodic_b", side(2, 1)}, {"I1", side(0, 1)}}},
+          {"Z2", 1, 0, {{"I1", {1, 3}}}}},
+         "WARNING: Unsupported ZoneBC interface topology in zone 1: (mismatch zones size)", 4, 16},
+        {"rotated",
+         {{"Z1", 0, 0, {{"Periodic_a", side(2, 0)}, {"Periodic_b", {5, 6, 8, 7}}, {"I1", side(0, 1)}}},
+          {"Z2", 1, 0, {{"I1", side(0, 0)}}}},
+         "DIFFS ", 4, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        const std::string path = writeCubeZones(c.tag, c.zones);
+        BlockReader r;
+        ASSERT_TRUE(r.setFormatName("TREMALD"));
+        const Captured read = readCaptured(r, path);
+        ASSERT_EQ(read.status, 0) << r.errorText() << read.out;
+        EXPECT_NE(read.out.find(c.warning), std::string::npos) << read.out;
+        int count = -1;
+        r.periodicPairCount(&count);
+        EXPECT_EQ(count, c.pairs);
+        EXPECT_EQ(r.nodeCount(), c.nodes);
+        r.close();
+    }
+}
