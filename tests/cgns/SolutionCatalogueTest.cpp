@@ -47,8 +47,8 @@ std::vector<double> ramp(int count, double start, double step) {
 // Writes a file through the CGNS library and checks every call.
 class FileWriter {
 public:
-    explicit FileWriter(const std::string& path) {
-        EXPECT_EQ(cg_set_file_type(CG_FILE_ADF), 0);
+    explicit FileWriter(const std::string& path, int storage = CG_FILE_ADF) {
+        EXPECT_EQ(cg_set_file_type(storage), 0);
         EXPECT_EQ(cg_open(path.c_str(), CG_MODE_WRITE, &fn_), 0) << cg_get_error();
     }
     ~FileWriter() { close(); }
@@ -247,7 +247,7 @@ TEST_F(SolutionCatalogue, SeveralSolutionsKeepEveryEntryInOrder) {
 // Bases "fluid_solution", "kelvaro" (the grid) and "kelvaro_solid_data" (vertices only).
 class ThreeBaseFile {
 public:
-    explicit ThreeBaseFile(const std::string& file) : w(file) {
+    explicit ThreeBaseFile(const std::string& file, int storage = CG_FILE_ADF) : w(file, storage) {
         w.base("fluid_solution");
         grid = w.base("kelvaro");
         const int z = w.latticeZone(grid, "Fluid", kGrid);
@@ -260,10 +260,9 @@ public:
     std::vector<double> gridPressure;
 };
 
-TEST_F(SolutionCatalogue, SolidBaseFieldsReachTheNearestGridNode) {
-    const std::string file = path("threebase");
+void expectSolidFieldsOnNearestNodes(const std::string& file, int storage) {
     {
-        ThreeBaseFile f(file);
+        ThreeBaseFile f(file, storage);
         // Zone 1: one vertex exactly on grid node 7, one just off node 3, one beyond any reach.
         const double off = 0.01;
         const double n7[3] = {7 % 4, (7 / 4) % 3, 7 / 12}, n3[3] = {3, 0, 0};
@@ -284,14 +283,15 @@ TEST_F(SolutionCatalogue, SolidBaseFieldsReachTheNearestGridNode) {
         f.w.solution(f.solid, z3, {"Heat", CGNS_ENUMV(Vertex),
                                    {{"Pressure", ramp(8, 0, 0)}, {"Temperature", ramp(8, 1, 1)}}});
     }
+    CGNSReader r;
     testing::internal::CaptureStdout();
-    ASSERT_EQ(reader.readFile(file, false), 0) << reader.errorText();
-    EXPECT_EQ(reader.solidBaseName, "kelvaro_solid_data");
-    ASSERT_EQ(reader.fieldCount(), 2);  // the solid "Pressure" is the grid's already
+    ASSERT_EQ(r.readFile(file, false), 0) << r.errorText();
+    EXPECT_EQ(r.solidBaseName, "kelvaro_solid_data");
+    ASSERT_EQ(r.fieldCount(), 2);  // the solid "Pressure" is the grid's already
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(reader.solutionNames, (std::vector<std::string>{"Flow", "Heat"}));
+    EXPECT_EQ(r.solutionNames, (std::vector<std::string>{"Flow", "Heat"}));
     std::string key, descriptor;
-    EXPECT_EQ(reader.fieldName(1, key, descriptor), 0);
+    EXPECT_EQ(r.fieldName(1, key, descriptor), 0);
     EXPECT_EQ(key, "Temperature");
 
     std::vector<double> expected(static_cast<std::size_t>(kGrid.nodeCount()), 0.0);
@@ -303,13 +303,21 @@ TEST_F(SolutionCatalogue, SolidBaseFieldsReachTheNearestGridNode) {
     for (int v = 0; v < 8; ++v) expected[static_cast<std::size_t>(cube[v])] = v + 1;
     for (int pass = 0; pass < 2; ++pass) {  // the second call reuses the tree
         Values t;
-        ASSERT_EQ(reader.fieldValues(1, &t.data), 0) << reader.errorText();
+        ASSERT_EQ(r.fieldValues(1, &t.data), 0) << r.errorText();
         EXPECT_EQ(t.copy(kGrid.nodeCount()), expected) << "pass " << pass;
     }
     Values p;
-    ASSERT_EQ(reader.fieldValues(0, &p.data), 0);
+    ASSERT_EQ(r.fieldValues(0, &p.data), 0);
     ASSERT_NE(p.data, nullptr);
     EXPECT_EQ(p.copy(kGrid.nodeCount()), ramp(kGrid.nodeCount(), 10.0, 1.0));
+    r.close();
+}
+
+TEST_F(SolutionCatalogue, SolidBaseFieldsReachTheNearestGridNode) {
+    for (int storage : {CG_FILE_ADF, CG_FILE_HDF5}) {
+        SCOPED_TRACE(storage == CG_FILE_ADF ? "ADF" : "HDF5");
+        expectSolidFieldsOnNearestNodes(path(storage == CG_FILE_ADF ? "threebase_adf" : "threebase_hdf"), storage);
+    }
 }
 
 TEST_F(SolutionCatalogue, AnyIndexAndAClosedReaderAnswerSafely) {
