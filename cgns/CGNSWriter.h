@@ -105,6 +105,22 @@ public:
     // reader's when one is set, else the writer's own).
     int writeReferenceState(ReferenceState values);
 
+    // Injection into the file that the source reader holds open for modification:
+    // base 1, zones firstZone to lastZone. Each returns 0 or the status of the first
+    // failing library call (its text from cg_get_error), 1 for values that do not fit.
+    // Deletes the zones' solutions named "Gas" (flow) or "DropletClass" (droplet);
+    // ice solutions are never removed.
+    int removeSolutions(bool flow, bool droplet, bool ice);
+    // Creates the new solution of the kind ("talven" or "bead") in every zone, with
+    // an empty icing-data set on each wall condition; solutions gets the index of
+    // the solution to fill in each zone, by zone number (entry 0 unused).
+    int addNewSolution(const std::string& kind, std::vector<int>& solutions);
+    // Writes field name of each zone into its solution from addNewSolution; values
+    // holds valueCount doubles, one per node of the target in zone order.
+    int injectField(const std::string& name, const std::vector<int>& solutions,
+                    const double* values, std::size_t valueCount);
+    int dropletSolutionCount() const { return dropletSolutionCount_; }
+
     // Read-only views of the inputs.
     int nodeCount() const { return nodeCount_; }
     int elementCount() const { return elementCount_; }
@@ -163,6 +179,7 @@ private:
     int writeKindSection(int base, int zone, int kind, int first, int last, const int* connectivity,
                          int* sections);
     void queueLibraryError();
+    int createWallDataSets(int file, int base, int zone, const std::string& solution);
 
     int fileIndex_ = 0;
     std::string zoneName_;
@@ -173,6 +190,7 @@ private:
     int baseIndex_ = 0;
     int elementCount_ = 0;
     int volumeElementCount_ = 0;
+    int dropletSolutionCount_ = 0;  // droplet solutions created by addNewSolution
     ElementRecordView elements_;
     std::map<std::string, std::pair<int, int>> boundarySectionRanges_;
     ReferenceState referenceValues_;

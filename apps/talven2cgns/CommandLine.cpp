@@ -124,7 +124,10 @@ RunSettings scanArguments(int argc, const char* const* argv, TALVENReader& reade
                     break;
                 }
             }
-            if (!matched) overrideReferenceValue(referenceValues, key, value);
+            if (!matched) {
+                overrideReferenceValue(referenceValues, key, value);
+                settings.referenceKeys.push_back(key);
+            }
             continue;
         }
         if (arg.empty() || arg[0] != '-') settings.positional.push_back(arg);

@@ -18,6 +18,7 @@ struct RunSettings {
     bool twoDimensional = false;
     bool standardFieldNames = false;
     std::vector<std::string> positional;
+    std::vector<std::string> referenceKeys;  // keys of the KEY=VALUE arguments, in order
     std::string gridPath;      // always the first argument
     std::string solutionPath;  // always the second argument
 };

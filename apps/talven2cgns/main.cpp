@@ -5,6 +5,7 @@
 #include "CGNSWriter.h"
 #include "CommandLine.h"
 #include "ConversionRun.h"
+#include "ModifyMode.h"
 #include "TALVENReader.h"
 
 int main(int argc, char** argv) {
@@ -20,11 +21,10 @@ int main(int argc, char** argv) {
     std::printf("...Reading talven grid...\n");
     TALVENReader reader;
     const RunSettings settings = scanArguments(argc, argv, reader, referenceState);
-    if (settings.modifyMode) {
-        std::printf("ERROR: Modify mode is not available in this build\n");
-        return 1;
-    }
-    const int code = runConversion(settings, reader, referenceState);
+    const int code = settings.modifyMode
+                         ? runModifyMode(settings.modifyTarget, settings.positional, referenceState,
+                                         settings.referenceKeys)
+                         : runConversion(settings, reader, referenceState);
     std::fflush(stdout);
     return code;
 }
