@@ -371,5 +371,25 @@ TEST_F(ModifyMode, FailingSolutionLeavesTargetUnchanged) {
     EXPECT_TRUE(hasLine(missing.output, "ERROR : Could not open target file")) << missing.output;
 }
 
+// A target that cannot grow (a full file system, met through a file size limit)
+// ends the run with the error text and exit code 1 in both storages, no crash.
+TEST_F(ModifyMode, TargetThatCannotGrowEndsWithExitCode1) {
+    for (const std::string storage : {"adf", "hdf"}) {
+        SCOPED_TRACE(storage);
+        const std::string work = copyOf("target_" + storage + "_talven.cgns", "full_" + storage + ".cgns");
+        const std::uintmax_t kib = fs::file_size(path(work)) / 1024;
+        const std::string script = "ulimit -f " + std::to_string(kib) + "; trap '' XFSZ; exec '" +
+                                   programPath() + "' flow.sol drop.sol drop.sol -m=" + work;
+        const ProgramResult r = runProgram("/bin/bash", {"-c", script}, dir_);
+        EXPECT_EQ(r.exitCode, 1) << r.output;
+        const std::vector<std::string> lines = splitLines(r.output);
+        ASSERT_FALSE(lines.empty());
+        bool error = false;
+        for (const std::string& line : lines) error = error || line.rfind("ERROR", 0) == 0;
+        EXPECT_TRUE(error) << r.output;
+        EXPECT_FALSE(hasLine(r.output, "...Done")) << r.output;
+    }
+}
+
 }  // namespace
 }  // namespace talven2cgns_test
