@@ -154,7 +154,10 @@ void CGNSReader::addBlockSideFaces(int zone) {
 int CGNSReader::matchStructuredBlocks() {
     if (zoneNumbers_.empty()) return 0;
     int status = matchBlockInterfaces(structuredBase_, zoneNumbers_.front(), zoneNumbers_.back());
-    if (status != 0) return status;
+    if (status != 0) {
+        blockSideFaces_.clear();
+        return status;
+    }
     if (!blockSideFaces_.empty()) {
         const std::size_t total = static_cast<std::size_t>(elementCount_) + blockSideFaces_.size();
         ElementRecord* grown = new ElementRecord[total];

@@ -142,5 +142,75 @@ TEST_F(StructuredRun, APointConnectedToItselfEndsTheRunWithItsMessage) {
     EXPECT_FALSE(fs::exists(dir_ + "/out_self.cgns"));
 }
 
+// A flow solution over the target's nodes in the file's zone order; field f at node n
+// holds 1000 f + n.
+talven_test::SolutionSpec flowSolution(int nodes, const std::vector<std::string>& keys) {
+    talven_test::SolutionSpec s;
+    s.header = {nodes, static_cast<int>(keys.size()), 3, 1, 1};
+    s.times = {0.0};
+    for (std::size_t f = 0; f < keys.size(); ++f) {
+        s.fieldRecords.push_back(talven_test::fieldRecord(keys[f], "Field"));
+        std::vector<double> values;
+        for (int n = 0; n < nodes; ++n) values.push_back(1000.0 * static_cast<double>(f) + n);
+        s.data.push_back(values);
+    }
+    return s;
+}
+
+// The Vertex field of a structured zone's solution, read over the whole block.
+std::vector<double> blockField(int fn, int zone, const std::string& solution,
+                               const std::string& field) {
+    char zoneName[33] = {0};
+    cgsize_t size[9] = {0};
+    if (cg_zone_read(fn, 1, zone, zoneName, size)) return {};
+    int count = 0;
+    cg_nsols(fn, 1, zone, &count);
+    for (int s = 1; s <= count; ++s) {
+        char name[33] = {0};
+        CGNS_ENUMT(GridLocation_t) location;
+        cg_sol_info(fn, 1, zone, s, name, &location);
+        if (solution != name) continue;
+        std::vector<double> values(static_cast<std::size_t>(size[0] * size[1] * size[2]));
+        cgsize_t low[3] = {1, 1, 1}, high[3] = {size[0], size[1], size[2]};
+        if (cg_field_read(fn, 1, zone, s, field.c_str(), CGNS_ENUMV(RealDouble), low, high,
+                          values.data()))
+            return {};
+        return values;
+    }
+    return {};
+}
+
+TEST_F(StructuredRun, ModifyModeGivesEachBlockItsOwnNodes) {
+    for (int storage : {CG_FILE_ADF, CG_FILE_HDF5}) {
+        const std::string tag = storage == CG_FILE_ADF ? "adf" : "hdf";
+        SCOPED_TRACE(tag);
+        const std::string target = "blocks_" + tag + ".cgns";
+        ASSERT_EQ(writeBlockFile(dir_ + "/" + target, twoBlocks(3), storage), "");
+        const std::vector<std::string> keys = {"PRES", "TEMP"};
+        ASSERT_TRUE(talven_test::writeSolution(dir_ + "/blocks.sol", flowSolution(54, keys),
+                                               talven_test::Encoding::BinaryLittle));
+        const ProgramResult r =
+            runProgram(programPath(), {"blocks.sol", "-m=" + target}, dir_);
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        const std::string path = dir_ + "/" + target;
+        EXPECT_EQ(cgnscheckErrors(path), std::vector<std::string>());
+        int fn = 0;
+        ASSERT_EQ(cg_open(path.c_str(), CG_MODE_READ, &fn), 0);
+        for (int zone = 1; zone <= 2; ++zone)
+            for (std::size_t f = 0; f < keys.size(); ++f) {
+                std::vector<double> expected;
+                for (int n = 0; n < 27; ++n)
+                    expected.push_back(1000.0 * static_cast<double>(f) + 27 * (zone - 1) + n);
+                EXPECT_EQ(blockField(fn, zone, "Talven:Gas", keys[f]), expected)
+                    << "zone " << zone << " " << keys[f];
+            }
+        cg_close(fn);
+        const talven_test::ProcessResult vtk =
+            talven_test::runProcess({"/usr/bin/python3", "-c", kVtkCount, path}, dir_, 60);
+        ASSERT_EQ(vtk.exitCode, 0) << vtk.err;
+        EXPECT_EQ(vtk.out, "54 16\n") << vtk.err;
+    }
+}
+
 }  // namespace
 }  // namespace talven2cgns_test
