@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 
 #include "BlockInterfaceMatching.h"
@@ -65,6 +64,62 @@ const double* nodeXyz(const double* xyz, std::int64_t node) { return xyz + 3 * n
 
 void printPoint(const char* label, int i, int j, int k, const double* x) {
     std::printf("XYZTEXT %s%d_%d_%d %lg %lg %lg\n", label, i, j, k, x[0], x[1], x[2]);
+}
+
+const double* blockPoint(const double* xyz, const BlockExtent& block, const int p[3]) {
+    return nodeXyz(xyz, structuredNodeIndex(p[0] - 1, p[1] - 1, p[2] - 1, block.ni, block.nj) +
+                            block.nodeOffset);
+}
+
+// The lines of a point farther from its partner than the tolerance (indices from 0).
+void printMissedPoint(const BlockConnection& c, const BlockExtent& block, const BlockExtent& donor,
+                      const double* xyz, const int p[3], const int q[3], double distance) {
+    const double* a = blockPoint(xyz, block, p);
+    const double* b = blockPoint(xyz, donor, q);
+    printPoint("l_p", p[0] - 1, p[1] - 1, p[2] - 1, a);
+    printPoint("t_p", q[0] - 1, q[1] - 1, q[2] - 1, b);
+    std::printf("_LINE %lg %lg %lg %lg %lg %lg\n", a[0], a[1], a[2], b[0], b[1], b[2]);
+    printPoint("block_", c.begin[0] - 1, c.begin[1] - 1, c.begin[2] - 1,
+               blockPoint(xyz, block, c.begin));
+    printPoint("block_", c.end[0] - 1, c.end[1] - 1, c.end[2] - 1, blockPoint(xyz, block, c.end));
+    printPoint("block2_", 0, 0, 0, nodeXyz(xyz, donor.nodeOffset));
+    printPoint("block2_", donor.ni - 1, donor.nj - 1, donor.nk - 1,
+               nodeXyz(xyz, donor.nodeOffset + donor.nodeCount() - 1));
+    std::printf("ERR %lg\n", distance);
+}
+
+// Joins every point of a checked connection with its donor point, i outermost and k
+// innermost; points farther apart than a non-negative tolerance are printed and left.
+// False when a point is its own partner.
+bool walkConnection(const BlockConnection& c, const BlockExtent& block, const BlockExtent& donor,
+                    const double* xyz, double tolerance, CoincidentNodes& classes) {
+    int matrix[3][3];
+    transformMatrix(c.transform, matrix);
+    int p[3];
+    for (p[0] = c.begin[0]; p[0] <= c.end[0]; ++p[0])
+        for (p[1] = c.begin[1]; p[1] <= c.end[1]; ++p[1])
+            for (p[2] = c.begin[2]; p[2] <= c.end[2]; ++p[2]) {
+                int q[3];
+                donorIndices(c, matrix, p, q);
+                const std::int64_t u =
+                    structuredNodeIndex(p[0] - 1, p[1] - 1, p[2] - 1, block.ni, block.nj) +
+                    block.nodeOffset;
+                const std::int64_t v =
+                    structuredNodeIndex(q[0] - 1, q[1] - 1, q[2] - 1, donor.ni, donor.nj) +
+                    donor.nodeOffset;
+                const double* a = nodeXyz(xyz, u);
+                const double* b = nodeXyz(xyz, v);
+                const double distance = std::sqrt((a[0] - b[0]) * (a[0] - b[0]) +
+                                                  (a[1] - b[1]) * (a[1] - b[1]) +
+                                                  (a[2] - b[2]) * (a[2] - b[2]));
+                if (tolerance >= 0 && distance > tolerance) {
+                    printMissedPoint(c, block, donor, xyz, p, q, distance);
+                    continue;
+                }
+                if (u == v) return false;
+                classes.join(static_cast<int>(u), static_cast<int>(v));
+            }
+    return true;
 }
 
 }  // namespace
@@ -249,66 +304,14 @@ int CGNSReader::matchBlockInterfaces(int base, int firstZone, int lastZone) {
                     nodeMergeMap_.clear();
                     return 2;
                 }
-                const double tolerance = matchTolerance();
-                int matrix[3][3];
-                transformMatrix(connection.transform, matrix);
-                int p[3];
-                for (p[0] = connection.begin[0]; p[0] <= connection.end[0]; ++p[0])
-                    for (p[1] = connection.begin[1]; p[1] <= connection.end[1]; ++p[1])
-                        for (p[2] = connection.begin[2]; p[2] <= connection.end[2]; ++p[2]) {
-                            int q[3];
-                            donorIndices(connection, matrix, p, q);
-                            const std::int64_t u =
-                                structuredNodeIndex(p[0] - 1, p[1] - 1, p[2] - 1, block.ni,
-                                                    block.nj) +
-                                block.nodeOffset;
-                            const std::int64_t v =
-                                structuredNodeIndex(q[0] - 1, q[1] - 1, q[2] - 1, donor.ni,
-                                                    donor.nj) +
-                                donor.nodeOffset;
-                            const double* a = nodeXyz(coordinates_, u);
-                            const double* b = nodeXyz(coordinates_, v);
-                            const double distance =
-                                std::sqrt((a[0] - b[0]) * (a[0] - b[0]) +
-                                          (a[1] - b[1]) * (a[1] - b[1]) +
-                                          (a[2] - b[2]) * (a[2] - b[2]));
-                            if (tolerance >= 0 && distance > tolerance) {
-                                printPoint("l_p", p[0] - 1, p[1] - 1, p[2] - 1, a);
-                                printPoint("t_p", q[0] - 1, q[1] - 1, q[2] - 1, b);
-                                std::printf("_LINE %lg %lg %lg %lg %lg %lg\n", a[0], a[1], a[2],
-                                            b[0], b[1], b[2]);
-                                const int* lo = connection.begin;
-                                const int* hi = connection.end;
-                                printPoint("block_", lo[0] - 1, lo[1] - 1, lo[2] - 1,
-                                           nodeXyz(coordinates_,
-                                                   structuredNodeIndex(lo[0] - 1, lo[1] - 1,
-                                                                       lo[2] - 1, block.ni,
-                                                                       block.nj) +
-                                                       block.nodeOffset));
-                                printPoint("block_", hi[0] - 1, hi[1] - 1, hi[2] - 1,
-                                           nodeXyz(coordinates_,
-                                                   structuredNodeIndex(hi[0] - 1, hi[1] - 1,
-                                                                       hi[2] - 1, block.ni,
-                                                                       block.nj) +
-                                                       block.nodeOffset));
-                                printPoint("block2_", 0, 0, 0,
-                                           nodeXyz(coordinates_, donor.nodeOffset));
-                                printPoint("block2_", donor.ni - 1, donor.nj - 1, donor.nk - 1,
-                                           nodeXyz(coordinates_,
-                                                   donor.nodeOffset + donor.nodeCount() - 1));
-                                std::printf("ERR %lg\n", distance);
-                                continue;
-                            }
-                            if (u == v) {
-                                char text[64];
-                                std::snprintf(text, sizeof text,
-                                              "Internal error in CGNSReader (%d)", 4169);
-                                setFatal(1, text);
-                                nodeMergeMap_.clear();
-                                return 1;
-                            }
-                            classes.join(static_cast<int>(u), static_cast<int>(v));
-                        }
+                if (!walkConnection(connection, block, donor, coordinates_, matchTolerance(),
+                                    classes)) {
+                    char text[64];
+                    std::snprintf(text, sizeof text, "Internal error in CGNSReader (%d)", 4169);
+                    setFatal(1, text);
+                    nodeMergeMap_.clear();
+                    return 1;
+                }
             }
         }
     }
