@@ -137,7 +137,8 @@ void NodeSearchTree::build(const double* points, int count) {
             const double g = hi[axis] - lo[axis];
             const double m = hi[(axis + 1) % 3] - lo[(axis + 1) % 3];
             const double h = hi[(axis + 2) % 3] - lo[(axis + 2) % 3];
-            if ((m < 1e-20 && g / m < 0.01) || (h < 1e-20 && g / h < 0.01)) {
+            // A zero extent never retries (0/0 and g/0 fail the ratio), so it is not divided by.
+            if ((m > 0 && m < 1e-20 && g / m < 0.01) || (h > 0 && h < 1e-20 && g / h < 0.01)) {
                 t.hint = (axis + 1) % 3;
                 ++t.retry;
                 continue;
