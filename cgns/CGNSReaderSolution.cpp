@@ -20,23 +20,8 @@ struct NameBuffer {
     char text[33] = "UNDEFINED";
 };
 
-// Number of values the array index (1-based) under the current node holds, or -1.
-std::int64_t storedValueCount(int index) {
-    char name[33] = "";
-    CGNS_ENUMT(DataType_t) type;
-    int dims = 0;
-    cgsize_t sizes[12] = {0};
-    if (cg_array_info(index, name, &type, &dims, sizes) != 0 || dims < 1 || dims > 12) return -1;
-    std::int64_t total = 1;
-    for (int d = 0; d < dims; ++d) {
-        if (sizes[d] < 0) return -1;
-        total *= sizes[d];
-        if (total > (std::int64_t(1) << 40)) return -1;
-    }
-    return total;
-}
-
-// Values stored under the named array of the current node, -1 when absent.
+// Values stored in the named array under the current node (as the library sizes
+// it), or -1 when there is no such array.
 std::int64_t storedValueCount(const char* arrayName) {
     int count = 0;
     if (cg_narrays(&count) != 0) return -1;
@@ -45,8 +30,15 @@ std::int64_t storedValueCount(const char* arrayName) {
         CGNS_ENUMT(DataType_t) type;
         int dims = 0;
         cgsize_t sizes[12] = {0};
-        if (cg_array_info(i, name, &type, &dims, sizes) == 0 && std::strcmp(name, arrayName) == 0)
-            return storedValueCount(i);
+        if (cg_array_info(i, name, &type, &dims, sizes) != 0 || std::strcmp(name, arrayName) != 0) continue;
+        if (dims < 1 || dims > 12) return -1;
+        std::int64_t total = 1;
+        for (int d = 0; d < dims; ++d) {
+            if (sizes[d] < 0) return -1;
+            total *= sizes[d];
+            if (total > (std::int64_t(1) << 40)) return -1;
+        }
+        return total;
     }
     return -1;
 }
