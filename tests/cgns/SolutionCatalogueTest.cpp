@@ -510,6 +510,25 @@ const CorruptCase kCorruptCases[] = {
          f.w.pointZone(f.solid, "UnSolved", xyz);  // zones are listed by name: this is zone 2
      },
      RefusedBy::Values, 1},
+    {"solid zone without grid coordinates",
+     [](ThreeBaseFile& f) {
+         cgsize_t size[3] = {3, 1, 0};
+         int z = 0;
+         ASSERT_EQ(cg_zone_write(f.w.fn(), f.solid, "Bare", size, CGNS_ENUMV(Unstructured), &z), 0);
+         f.w.solution(f.solid, z, {"Heat", CGNS_ENUMV(Vertex), {{"Temperature", {1, 2, 3}}}});
+     },
+     RefusedBy::Values, 1},
+    {"solid zone without CoordinateZ",
+     [](ThreeBaseFile& f) {
+         cgsize_t size[3] = {3, 1, 0};
+         int z = 0, c = 0;
+         ASSERT_EQ(cg_zone_write(f.w.fn(), f.solid, "Flat", size, CGNS_ENUMV(Unstructured), &z), 0);
+         const double x[3] = {0, 1, 2};
+         ASSERT_EQ(cg_coord_write(f.w.fn(), f.solid, z, CGNS_ENUMV(RealDouble), "CoordinateX", x, &c), 0);
+         ASSERT_EQ(cg_coord_write(f.w.fn(), f.solid, z, CGNS_ENUMV(RealDouble), "CoordinateY", x, &c), 0);
+         f.w.solution(f.solid, z, {"Heat", CGNS_ENUMV(Vertex), {{"Temperature", {1, 2, 3}}}});
+     },
+     RefusedBy::Values, 1},
     {"second solid zone whose solution lacks the field",
      [](ThreeBaseFile& f) {
          int z = 0;
