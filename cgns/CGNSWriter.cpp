@@ -459,6 +459,11 @@ int CGNSWriter::writeBase(int* base) {
             if (status != 0) return status;
         }
     }
+    // The template's simulation type is base data like the rest.
+    if (source->simulationType != 0 &&
+        (status = cg_simulation_type_write(
+             fileIndex_, B, static_cast<CGNS_ENUMT(SimulationType_t)>(source->simulationType))) != 0)
+        return status;
     if (source->gravityRead) {
         float vector[3] = {source->gravity[0], source->gravity[1], source->gravity[2]};
         if ((status = cg_gravity_write(fileIndex_, B, vector)) != 0) return status;

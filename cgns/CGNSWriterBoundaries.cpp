@@ -82,13 +82,18 @@ int CGNSWriter::writeBoundaryConditions(int base, int zone) {
         sortUnique(points);
         sortUnique(surfaceElements);
 
+        // The points are a list whatever the template stored: a range type of a
+        // template's condition becomes the list type of the same kind.
+        int pointSet = condition.pointSetType;
+        if (pointSet == CGNS_ENUMV(PointRange)) pointSet = CGNS_ENUMV(PointList);
+        if (pointSet == CGNS_ENUMV(ElementRange)) pointSet = CGNS_ENUMV(ElementList);
         int index = 0;
         int status = cg_boco_write(fileIndex_, base, zone, storedName(condition.name).c_str(),
                                    static_cast<CGNS_ENUMT(BCType_t)>(condition.bcType),
-                                   static_cast<CGNS_ENUMT(PointSetType_t)>(condition.pointSetType),
+                                   static_cast<CGNS_ENUMT(PointSetType_t)>(pointSet),
                                    static_cast<cgsize_t>(points.size()), points.data(), &index);
         if (status != 0) return printFailure(status);
-        if (!libraryWritesLocation(condition.pointSetType)) {
+        if (!libraryWritesLocation(pointSet)) {
             if ((status = cg_goto(fileIndex_, base, "Zone_t", zone, "ZoneBC_t", 1, "BC_t", index,
                                   "end")) != 0 ||
                 (status = cg_gridlocation_write(
