@@ -214,6 +214,35 @@ TEST_F(SolutionCatalogue, CellCentreFieldReadPerVolumeCellButNotNodal) {
     EXPECT_EQ(t.copy(kGrid.cellCount()), temperature);
 }
 
+// Values at a location that has no place on the reader's grid are refused, not
+// reported as read.
+TEST_F(SolutionCatalogue, FaceCentreFieldIsListedButItsValuesRefused) {
+    const std::string file = path("face");
+    structured_test::BlockFile blocks;
+    blocks.blocks.push_back(structured_test::boxBlock("Box", 3, 0));
+    ASSERT_EQ(structured_test::writeBlockFile(file, blocks), "");
+    {
+        int fn = 0, sol = 0, index = 0;
+        ASSERT_EQ(cg_open(file.c_str(), CG_MODE_MODIFY, &fn), 0);
+        ASSERT_EQ(cg_sol_write(fn, 1, 1, "Faces", CGNS_ENUMV(IFaceCenter), &sol), 0) << cg_get_error();
+        const std::vector<double> flux = ramp(3 * 2 * 2, 0, 1);  // i faces: 3 x 2 x 2
+        ASSERT_EQ(cg_field_write(fn, 1, 1, sol, CGNS_ENUMV(RealDouble), "Flux", flux.data(), &index), 0)
+            << cg_get_error();
+        ASSERT_EQ(cg_close(fn), 0);
+    }
+    testing::internal::CaptureStdout();
+    const int status = reader.readFile(file, false);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(status, 0) << reader.errorText();
+    ASSERT_EQ(reader.fieldCount(), 1);
+    std::string key = "k", descriptor;
+    EXPECT_EQ(reader.fieldName(0, key, descriptor), 1);
+    Values v;
+    EXPECT_EQ(reader.fieldValues(0, &v.data), 1);
+    EXPECT_EQ(v.data, nullptr);
+    EXPECT_NE(reader.errorText().find("Flux"), std::string::npos) << reader.errorText();
+}
+
 TEST_F(SolutionCatalogue, SeveralSolutionsKeepEveryEntryInOrder) {
     const std::string file = path("several");
     const int n = kGrid.nodeCount();
