@@ -177,7 +177,7 @@ const std::vector<RunCase>& runCases() {
          {"grid.grd", "odd.sol", "-out=other"},
          {},
          1,
-         {"ERROR: Could not open solution odd.sol"},
+         {"~ERROR: Solution odd.sol holds ", "ERROR: Could not open solution odd.sol"},
          {},
          "other.cgns",
          false},
