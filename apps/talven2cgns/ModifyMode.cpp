@@ -42,6 +42,11 @@ struct SolutionFile {
     std::unique_ptr<TALVENReader> reader;
 };
 
+void prepareReader(CGNSReader& reader) {
+    reader.setKeepInterfaceNodes(true);  // node numbers follow the file's zones in order
+    reader.setFormatName("TREMALD");
+}
+
 // Ends the run after the target was opened: the message, the writer's texts, the
 // target closed, exit code 1.
 int fail(CGNSReader& target, const std::string& message, CGNSWriter* writer = nullptr) {
@@ -140,16 +145,17 @@ int injectSolution(CGNSWriter& writer, CGNSReader& target, SolutionFile& file, i
 
 int runModifyMode(const std::string& targetPath, const std::vector<std::string>& solutionPaths,
                   const ReferenceState& referenceState, const std::vector<std::string>& keysGiven) {
-    CGNSReader target;
-    target.setKeepInterfaceNodes(true);  // node numbers follow the file's zones in order
-    target.setFormatName("TREMALD");
-
-    // The target is read, not yet opened for modification: opening it so can
-    // rewrite its version node, and nothing may change before every check passed.
+    // The target is first only read: opening it for modification can rewrite its
+    // version node, and nothing may change before every check passed.
     std::printf("...Opening CGNS file %s\n", targetPath.c_str());
-    if (target.readFile(targetPath, false) != 0) return targetUnreadable(target);
-    const int targetNodes = target.nodeCount();
-    target.close();
+    int targetNodes = 0;
+    {
+        CGNSReader probe;
+        prepareReader(probe);
+        if (probe.readFile(targetPath, false) != 0) return targetUnreadable(probe);
+        targetNodes = probe.nodeCount();
+        probe.close();
+    }
 
     std::printf("...Preparing target solution\n");
     std::vector<SolutionFile> files;
@@ -161,6 +167,8 @@ int runModifyMode(const std::string& targetPath, const std::vector<std::string>&
         ice = ice || file.kind->role == Role::Ice;
     }
 
+    CGNSReader target;
+    prepareReader(target);
     if (target.readFile(targetPath, true) != 0) return targetUnreadable(target);
     if (target.nodeCount() != targetNodes)
         return fail(target, "ERROR : The target file changed while it was read");

@@ -264,7 +264,8 @@ TEST_F(ModifyMode, InjectsIntoMultiZoneFiles) {
         ASSERT_EQ(r.exitCode, 0) << r.output;
         EXPECT_TRUE(hasLine(r.output, "...Now removing  Talven:Gas from zone 1")) << r.output;
         EXPECT_TRUE(hasLine(r.output, "...Now adding new solution Talven:Gas to zone 2")) << r.output;
-        EXPECT_EQ(cgnscheckErrors(path(work)), cgnscheckErrors(path(original)));
+        EXPECT_EQ(cgnscheckErrors(path(original)), std::vector<std::string>());
+        EXPECT_EQ(cgnscheckErrors(path(work)), std::vector<std::string>());
         EXPECT_EQ(gridDifferences(path(original), path(work)), std::vector<std::string>());
 
         int fn = 0;
