@@ -101,7 +101,6 @@ void CoincidentNodes::join(int a, int b) {
     if (parent_[b] < 0) parent_[b] = b;
     const int ra = representative(a);
     const int rb = representative(b);
-    ++joins_;
     if (ra == rb) return;
     // The smaller root leads, so every root is the smallest node of its class.
     if (ra < rb)

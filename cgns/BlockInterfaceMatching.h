@@ -62,7 +62,6 @@ public:
     void join(int a, int b);
     // Smallest node of the class of a node, the node itself when it is in no class.
     int representative(int node);
-    bool empty() const { return joins_ == 0; }
     int size() const { return static_cast<int>(parent_.size()); }
 
     // Seeds the classes from an existing map (entries k + 1 join node k).
@@ -72,7 +71,6 @@ public:
 
 private:
     std::vector<std::int32_t> parent_;  // -1: in no class
-    std::int64_t joins_ = 0;
 };
 
 // Joins each pair (nodes[i], partners[i]) into the map's classes; the map becomes one
