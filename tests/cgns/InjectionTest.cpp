@@ -10,6 +10,7 @@
 #include "CGNSWriter.h"
 #include "CgnsTestSupport.h"
 #include "MultiZoneFiles.h"
+#include "StructuredBlockFiles.h"
 
 using namespace cgns_test;
 using namespace multizone_test;
@@ -231,6 +232,39 @@ TEST_P(Injection, ReferenceStateOfTheTarget) {
     ASSERT_EQ(cg_state_read(&description), 0);
     EXPECT_STREQ(description, "Reference of the test");
     cg_free(description);
+}
+
+// Structured blocks keep every node in modify mode: each block takes its own run
+// of the values, its nodes i fastest, and gets its solution without conditions.
+TEST_P(Injection, StructuredBlocksTakeTheirOwnRuns) {
+    const std::string path = tempBase(GetParam() == CG_FILE_HDF5 ? "blocks_hdf" : "blocks_adf") + ".cgns";
+    paths_.push_back(path);
+    ASSERT_EQ(structured_test::writeBlockFile(path, structured_test::twoBlocks(3), GetParam()), "");
+    std::vector<double> values(54);
+    std::iota(values.begin(), values.end(), 100.0);
+    {
+        Target target(path);
+        ASSERT_EQ(target.status, 0) << target.reader.errorText();
+        ASSERT_EQ(target.reader.nodeCount(), 54) << "interface nodes are kept";
+        std::vector<int> solutions;
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(target.writer.addNewSolution("bead", solutions), 0) << target.writer.errors().joined();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  "...Now adding new solution Talven:DropletClass#01 to zone 1\n"
+                  "...Now adding new solution Talven:DropletClass#01 to zone 2\n");
+        EXPECT_EQ(target.writer.injectField("BETA", solutions, values.data(), values.size()), 0)
+            << target.writer.errors().joined();
+    }
+    ReadFile file(path);
+    ASSERT_TRUE(file.ok());
+    for (int zone = 1; zone <= 2; ++zone) {
+        std::vector<double> read(27);
+        cgsize_t first[3] = {1, 1, 1}, last[3] = {3, 3, 3};
+        ASSERT_EQ(cg_field_read(file.index(), 1, zone, 1, "BETA", CGNS_ENUMV(RealDouble), first, last,
+                                read.data()),
+                  0);
+        EXPECT_EQ(read, std::vector<double>(values.begin() + 27 * (zone - 1), values.begin() + 27 * zone));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, Injection, ::testing::Values(CG_FILE_ADF, CG_FILE_HDF5),
