@@ -38,7 +38,7 @@ TEST(ReaderObject, CloseWithoutFileCallsNothing) {
     EXPECT_EQ(reader.fileIndex(), 0);
 }
 
-TEST(ReaderObject, ReadingFilesFailsInThisVersion) {
+TEST(ReaderObject, MissingFileFailsEverywhere) {
     CGNSReader reader;
     EXPECT_NE(reader.readFile("/tmp/any.cgns", false), 0);
     EXPECT_NE(reader.openGrid("/tmp/any.cgns"), 0);
