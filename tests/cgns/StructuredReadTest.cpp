@@ -407,6 +407,9 @@ struct CubeZone {
     double x0 = 0, y0 = 0;
     // (name, 1-based local nodes) of the zone's BCNeumann groups, in order.
     std::vector<std::pair<std::string, std::vector<cgsize_t>>> groups;
+    // A Vertex connectivity to another zone: donor name, own nodes, donor nodes.
+    std::string donor;
+    std::vector<cgsize_t> points, donorPoints;
 };
 
 // Local node (1-based) of corner (i, j, k) of a cube zone.
@@ -455,6 +458,16 @@ std::string writeCubeZones(const std::string& tag, const std::vector<CubeZone>& 
             cg_boco_write(fn, base, zone, group.first.c_str(), CGNS_ENUMV(BCNeumann),
                           CGNS_ENUMV(PointList), static_cast<cgsize_t>(group.second.size()),
                           group.second.data(), &index);
+    }
+    for (std::size_t z = 0; z < zones.size(); ++z) {
+        const CubeZone& cz = zones[z];
+        if (cz.donor.empty()) continue;
+        int index = 0;
+        cg_conn_write(fn, base, static_cast<int>(z + 1), "Interface", CGNS_ENUMV(Vertex),
+                      CGNS_ENUMV(Abutting1to1), CGNS_ENUMV(PointList),
+                      static_cast<cgsize_t>(cz.points.size()), cz.points.data(), cz.donor.c_str(),
+                      CGNS_ENUMV(Unstructured), CGNS_ENUMV(PointListDonor), CGNS_ENUMV(Integer),
+                      static_cast<cgsize_t>(cz.donorPoints.size()), cz.donorPoints.data(), &index);
     }
     cg_close(fn);
     return path;
@@ -563,4 +576,38 @@ TEST(ZoneGroups, GroupsThatDoNotPairAreWarnedAndLeftAlone) {
         EXPECT_EQ(r.nodeCount(), c.nodes);
         r.close();
     }
+}
+
+// Connectivities whose donor is another zone: four zones around an edge, each connected
+// to the next, leave the edge's four copies as one node.
+TEST(ZoneGroups, ConnectivityToOtherZonesMergesEveryCopyOnce) {
+    auto zone = [](const char* name, double x0, double y0, const char* donor,
+                   std::vector<cgsize_t> points, std::vector<cgsize_t> donorPoints) {
+        CubeZone z;
+        z.name = name;
+        z.x0 = x0;
+        z.y0 = y0;
+        z.donor = donor;
+        z.points = std::move(points);
+        z.donorPoints = std::move(donorPoints);
+        return z;
+    };
+    const std::vector<CubeZone> zones = {
+        zone("Z1", 0, 0, "Z2", cubeSide(0, 1), cubeSide(0, 0)),
+        zone("Z2", 1, 0, "Z4", cubeSide(1, 1), cubeSide(1, 0)),
+        zone("Z3", 0, 1, "Z1", cubeSide(1, 0), cubeSide(1, 1)),
+        zone("Z4", 1, 1, "Z3", cubeSide(0, 0), cubeSide(0, 1)),
+    };
+    const std::string path = writeCubeZones("conn_ring", zones);
+    ASSERT_FALSE(path.empty());
+    BlockReader r;
+    ASSERT_TRUE(r.setFormatName("TREMALD"));
+    const Captured read = readCaptured(r, path);
+    ASSERT_EQ(read.status, 0) << r.errorText() << read.out;
+    EXPECT_EQ(r.nodeCount(), 18);
+    expectSoundUnitGrid(r);
+    int pairs = -1;
+    r.periodicPairCount(&pairs);
+    EXPECT_EQ(pairs, 0);
+    r.close();
 }
