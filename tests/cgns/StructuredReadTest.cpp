@@ -226,6 +226,8 @@ TEST(StructuredRead, InterfacesOfEveryShapeLeaveEachNodeOnce) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
         const std::string path = writeOrFail(c.file, c.tag);
+        // The fixture itself is a valid file, transforms included.
+        EXPECT_EQ(cgns_test::cgnscheckErrors(path), std::vector<std::string>());
         BlockReader r;
         ASSERT_TRUE(r.setFormatName("TREMALD"));
         const Captured read = readCaptured(r, path);
