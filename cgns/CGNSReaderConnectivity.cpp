@@ -63,8 +63,10 @@ int CGNSReader::readPeriodicConnectivity(int base, int zone) {
     cgsize_t pointCount = 0, donorCount = 0;
     if ((status = cg_conn_info(fileIndex_, base, zone, 1, connName, &location, &connType, &pointSet,
                                &pointCount, donorName, &donorZoneType, &donorPointSet,
-                               &donorDataType, &donorCount)) != 0)
+                               &donorDataType, &donorCount)) != 0) {
+        messages_.add(std::string("CGNSReader - Unreadable connectivity: ") + cg_get_error());
         return status;
+    }
 
     // Index of the zone and of its donor among the zones read.
     int self = -1, donor = -1;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <set>
 
 #include "CGNSReader.h"
@@ -466,5 +467,113 @@ INSTANTIATE_TEST_SUITE_P(
                       IterativeCase{"NamesNoZone", {1}, {"D"}, false, 0, -1, false},
                       IterativeCase{"BlankPadded", {1}, {"B"}, true, 0, -1, false}),
     [](const ::testing::TestParamInfo<IterativeCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A box whose file gets one more connectivity or condition written by the library.
+std::string boxWith(const std::string& tag, bool periodic,
+                    const std::function<void(int fn)>& addition, bool zoneBefore = false) {
+    FileSpec spec;
+    spec.baseData = false;
+    spec.zones[0].periodic = periodic;
+    if (zoneBefore) {
+        spec.zones.insert(spec.zones.begin(), ZoneSpec());
+        spec.zones[0].name = "Alpha";  // zones are read in name order
+    }
+    const std::string path = writeTemplate(tag, spec);
+    int fn = 0;
+    EXPECT_EQ(cg_open(path.c_str(), CG_MODE_MODIFY, &fn), 0);
+    addition(fn);
+    EXPECT_EQ(cg_close(fn), 0);
+    return path;
+}
+
+// One more connectivity in the last zone of the base.
+void addConnectivity(int fn, const char* name, const char* donor) {
+    const cgsize_t points[2] = {1, 4}, donors[2] = {3, 6};
+    int I = 0, zones = 0;
+    ASSERT_EQ(cg_nzones(fn, 1, &zones), 0);
+    ASSERT_EQ(cg_conn_write(fn, 1, zones, name, CGNS_ENUMV(Vertex), CGNS_ENUMV(Abutting1to1),
+                            CGNS_ENUMV(PointList), 2, points, donor, CGNS_ENUMV(Unstructured),
+                            CGNS_ENUMV(PointListDonor), CGNS_ENUMV(Integer), 2, donors, &I),
+              0);
+}
+
+struct ConnectivityCase {
+    const char* name;
+    bool periodic;       // the box's own self-periodic connectivity
+    const char* extra;   // donor of one more connectivity, null for none
+    bool zoneBefore;     // a zone "Alpha" before the box
+    const char* message;
+};
+
+class ReaderConnectivity : public ::testing::TestWithParam<ConnectivityCase> {};
+
+TEST_P(ReaderConnectivity, OtherArrangementsGiveUpPeriodicityAndReadOn) {
+    const ConnectivityCase& c = GetParam();
+    const std::string path = boxWith(
+        std::string("conn_") + c.name, c.periodic,
+        [&](int fn) {
+            if (c.extra) addConnectivity(fn, "Extra", c.extra);
+        },
+        c.zoneBefore);
+    CGNSReader reader;
+    testing::internal::CaptureStdout();
+    const int status = reader.readFile(path, false);
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(status, 0) << reader.errorText() << out;
+    int count = -1;
+    reader.periodicPairCount(&count);
+    EXPECT_EQ(count, 0);
+    EXPECT_NE(out.find(std::string(c.message) + "\n"), std::string::npos) << out;
+    EXPECT_NE(reader.errorText().find(c.message), std::string::npos);
+    EXPECT_EQ(reader.boundaryConditions().size(), 4u);  // the conditions are still read
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReaderConnectivity,
+    ::testing::Values(
+        ConnectivityCase{"TwoConnectivities", true, "Box", false,
+                         "CGNSReader - Unknown connectivity topology ( != 1 GridConnectivity )"},
+        ConnectivityCase{"OtherZoneOutsideDialect", false, "Alpha", true,
+                         "CGNSReader - Unknown connectivity topology ( zone name != own zone name )"}),
+    [](const ::testing::TestParamInfo<ConnectivityCase>& info) { return std::string(info.param.name); });
+
+void addNeumann(int fn, const char* name) {
+    const cgsize_t nodes[4] = {3, 6, 9, 12};  // the x = 2 side
+    int BC = 0;
+    ASSERT_EQ(cg_boco_write(fn, 1, 1, name, CGNS_ENUMV(BCNeumann), CGNS_ENUMV(PointList), 4, nodes, &BC), 0);
+    ASSERT_EQ(cg_goto(fn, 1, "Zone_t", 1, "ZoneBC_t", 1, "BC_t", BC, "end"), 0);
+    ASSERT_EQ(cg_gridlocation_write(CGNS_ENUMV(Vertex)), 0);
+}
+
+TEST(ReaderTemplate, DialectInterfaceConditionsSetTheirFacesAside) {
+    const std::string path = boxWith("interface", false, [](int fn) { addNeumann(fn, "Joint"); });
+    CGNSReader reader;
+    reader.setFormatName("TREMALD");
+    reader.setKeepInterfaceNodes(true);
+    ASSERT_EQ(reader.readFile(path, true), 0) << reader.errorText();
+    ASSERT_EQ(reader.boundaryConditions().size(), 5u);
+    // The outlet face is the joint's: it leaves the face counts and no condition holds it.
+    int nodes, bars, tris, quads, tetras, pyramids, prisms, hexas;
+    reader.elementCountsByKind(&nodes, &bars, &tris, &quads, &tetras, &pyramids, &prisms, &hexas);
+    EXPECT_EQ(quads, 9);
+    EXPECT_TRUE(reader.boundaryConditions()[4].empty);
+    EXPECT_TRUE(reader.boundaryConditions()[1].empty);  // the outlet's face went to the joint
+    EXPECT_FALSE(reader.boundaryConditions()[0].empty);
+    EXPECT_EQ(facesOf(reader, 1), Faces());
+}
+
+TEST(ReaderTemplate, DialectPeriodicConditionsKeepTheirFaces) {
+    const std::string path = boxWith("periodicgroup", false, [](int fn) { addNeumann(fn, "PeriodicHigh"); });
+    CGNSReader reader;
+    reader.setFormatName("TREMALD");
+    ASSERT_EQ(reader.readFile(path, false), 0) << reader.errorText();
+    ASSERT_EQ(reader.boundaryConditions().size(), 5u);
+    EXPECT_EQ(facesOf(reader, 4), kOutletFaces);
+    EXPECT_FALSE(reader.boundaryConditions()[4].empty);
+}
 
 }  // namespace
