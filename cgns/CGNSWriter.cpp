@@ -471,9 +471,20 @@ int CGNSWriter::writeBase(int* base) {
     return 0;
 }
 
+bool CGNSWriter::checkReferenceState(const ReferenceState& values) {
+    std::vector<std::string> names;
+    return referenceArrayNames(values, false, names);
+}
+
 int CGNSWriter::writeReferenceState(ReferenceState values) {
     std::vector<std::string> names;
     if (!referenceArrayNames(values, true, names)) return 1;
+    const int status = writeReferenceArrays(values, names);
+    if (status != 0) queueLibraryError();
+    return status;
+}
+
+int CGNSWriter::writeReferenceArrays(const ReferenceState& values, const std::vector<std::string>& names) {
     const int file = sourceReader_ ? sourceReader_->fileIndex() : fileIndex_;
     const int base = sourceReader_ ? sourceReader_->baseIndex() : baseIndex_;
     int status = cg_goto(file, base, "ReferenceState_t", 1, "end");

@@ -104,6 +104,9 @@ public:
     // Writes the values under ReferenceState_t of base 1 of the open file (the source
     // reader's when one is set, else the writer's own).
     int writeReferenceState(ReferenceState values);
+    // True when writeReferenceState can store every key; the texts of those it
+    // cannot go to errors().
+    bool checkReferenceState(const ReferenceState& values);
 
     // Injection into the file that the source reader holds open for modification:
     // base 1, zones firstZone to lastZone. Each returns 0 or the status of the first
@@ -179,6 +182,7 @@ private:
     int writeKindSection(int base, int zone, int kind, int first, int last, const int* connectivity,
                          int* sections);
     void queueLibraryError();
+    int writeReferenceArrays(const ReferenceState& values, const std::vector<std::string>& names);
     int createWallDataSets(int file, int base, int zone, const std::string& solution);
 
     int fileIndex_ = 0;

@@ -149,12 +149,20 @@ int runModifyMode(const std::string& targetPath, const std::vector<std::string>&
     // version node, and nothing may change before every check passed.
     std::printf("...Opening CGNS file %s\n", targetPath.c_str());
     int targetNodes = 0;
+    ReferenceState reference;
     {
         CGNSReader probe;
         prepareReader(probe);
         if (probe.readFile(targetPath, false) != 0) return targetUnreadable(probe);
         targetNodes = probe.nodeCount();
+        reference = referenceStateFor(referenceState, keysGiven, probe.baseData);
         probe.close();
+    }
+    CGNSWriter writer;
+    if (!writer.checkReferenceState(reference)) {
+        std::printf("ERROR : Could not write the reference state\n");
+        for (const std::string& text : writer.errors().entries()) std::printf("%s\n", text.c_str());
+        return 1;
     }
 
     std::printf("...Preparing target solution\n");
@@ -173,9 +181,8 @@ int runModifyMode(const std::string& targetPath, const std::vector<std::string>&
     if (target.nodeCount() != targetNodes)
         return fail(target, "ERROR : The target file changed while it was read");
 
-    CGNSWriter writer;
     writer.setSourceReader(&target);
-    if (writer.writeReferenceState(referenceStateFor(referenceState, keysGiven, target.baseData)) != 0)
+    if (writer.writeReferenceState(reference) != 0)
         return fail(target, "ERROR : Could not write the reference state", &writer);
     if (writer.removeSolutions(flow, droplet, ice) != 0)
         return fail(target, "ERROR : Could not remove the old solutions", &writer);

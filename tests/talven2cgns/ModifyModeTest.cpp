@@ -325,8 +325,9 @@ void setFileVersion(const std::string& path, float version) {
     ASSERT_EQ(cgio_close_file(cg), 0);
 }
 
-// One failing file among several ends the run with its message and exit code 1
-// and leaves the target byte for byte as it was, reference state included.
+// One failing file among several (or a reference key the file cannot hold) ends
+// the run with its message and exit code 1 and leaves the target byte for byte as
+// it was, reference state included.
 TEST_F(ModifyMode, FailingSolutionLeavesTargetUnchanged) {
     struct Case {
         const char* label;
@@ -338,6 +339,7 @@ TEST_F(ModifyMode, FailingSolutionLeavesTargetUnchanged) {
         {"truncated", "truncated.sol", "ERROR: Could not read solution truncated.sol"},
         {"trailer_check", "badcheck.sol", "ERROR: Could not read solution badcheck.sol"},
         {"wrong_kind", "dropuns.sol", "ERROR: Wrong format : bead_uns - dropuns.sol"},
+        {"reference_key_not_storable", "Mach/Number=0.8", "ERROR : Could not write the reference state"},
         {"node_count", "other.sol", "ERROR: Solution other.sol holds values for " +
                                         std::to_string(otherNodes_) + " nodes, the target has %d nodes"},
     };
