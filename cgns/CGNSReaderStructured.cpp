@@ -136,7 +136,7 @@ int CGNSReader::readStructuredZone(int base, int zone) {
     int status = cg_zone_type(fileIndex_, base, zone, &type);
     if (status != 0) return status;
     if (type != CGNS_ENUMV(Structured)) {
-        messages_.add("CGNSReader - Bases mixing structured and unstructured zones are not supported");
+        messages_.add("CGNSReader - Structured and unstructured zones in one base are not supported");
         return 2;
     }
     const BlockExtent block = extentOf(zoneSizes_[zone - 1]);

@@ -613,3 +613,58 @@ TEST(ZoneGroups, ConnectivityToOtherZonesMergesEveryCopyOnce) {
     EXPECT_EQ(pairs, 0);
     r.close();
 }
+
+// A base holding a structured block and an unstructured zone, in either order: read as
+// one kind, one of them would be read with the other kind's sizes.
+TEST(StructuredRead, ABaseMixingZoneKindsIsRefused) {
+    for (bool structuredFirst : {true, false}) {
+        SCOPED_TRACE(structuredFirst ? "structured first" : "unstructured first");
+        const std::string path =
+            cgns_test::tempBase(structuredFirst ? "mixed_su" : "mixed_us") + ".cgns";
+        cg_set_file_type(CG_FILE_ADF);
+        int fn = 0, base = 0, zone = 0, c = 0;
+        ASSERT_EQ(cg_open(path.c_str(), CG_MODE_WRITE, &fn), 0);
+        ASSERT_EQ(cg_base_write(fn, "Base", 3, 3, &base), 0);
+        const Block block = boxBlock("Block", 2, 0);
+        auto writeBlock = [&] {
+            cgsize_t size[9] = {2, 2, 2, 1, 1, 1, 0, 0, 0};
+            ASSERT_EQ(cg_zone_write(fn, base, "Block", size, CGNS_ENUMV(Structured), &zone), 0);
+            cg_coord_write(fn, base, zone, CGNS_ENUMV(RealDouble), "CoordinateX", block.x.data(), &c);
+            cg_coord_write(fn, base, zone, CGNS_ENUMV(RealDouble), "CoordinateY", block.y.data(), &c);
+            cg_coord_write(fn, base, zone, CGNS_ENUMV(RealDouble), "CoordinateZ", block.z.data(), &c);
+        };
+        auto writeCube = [&] {
+            cgsize_t size[3] = {8, 1, 0};
+            ASSERT_EQ(cg_zone_write(fn, base, "Cube", size, CGNS_ENUMV(Unstructured), &zone), 0);
+            cg_coord_write(fn, base, zone, CGNS_ENUMV(RealDouble), "CoordinateX", block.x.data(), &c);
+            cg_coord_write(fn, base, zone, CGNS_ENUMV(RealDouble), "CoordinateY", block.y.data(), &c);
+            cg_coord_write(fn, base, zone, CGNS_ENUMV(RealDouble), "CoordinateZ", block.z.data(), &c);
+            const cgsize_t hexa[8] = {1, 2, 4, 3, 5, 6, 8, 7};
+            cg_section_write(fn, base, zone, "Cells", CGNS_ENUMV(HEXA_8), 1, 1, 0, hexa, &c);
+        };
+        if (structuredFirst) {
+            writeBlock();
+            writeCube();
+        } else {
+            writeCube();
+            writeBlock();
+        }
+        ASSERT_EQ(cg_close(fn), 0);
+
+        BlockReader all;
+        ASSERT_TRUE(all.setFormatName("TREMALD"));
+        const Captured read = readCaptured(all, path);
+        EXPECT_NE(read.status, 0);
+        EXPECT_NE(all.errorText().find("Structured and unstructured zones in one base are not supported"),
+                  std::string::npos)
+            << all.errorText();
+        EXPECT_EQ(all.nodeCount(), 0);
+        all.close();
+        // Outside the dialect only the last zone is read, which is of one kind.
+        BlockReader last;
+        const Captured lastRead = readCaptured(last, path);
+        EXPECT_EQ(lastRead.status, 0) << last.errorText();
+        EXPECT_EQ(last.nodeCount(), 8);
+        last.close();
+    }
+}
