@@ -212,5 +212,23 @@ TEST_F(StructuredRun, ModifyModeGivesEachBlockItsOwnNodes) {
     }
 }
 
+// The same fault in a modify target: its message and exit code, the target untouched.
+TEST_F(StructuredRun, APointConnectedToItselfEndsModifyModeWithTheTargetUnchanged) {
+    BlockFile f;
+    f.blocks.push_back(boxBlock("Block", 3, 0));
+    f.connections.push_back({0, "self", "Block", {{3, 1, 1, 3, 3, 3}}, {{3, 1, 1, 3, 3, 3}}, {{1, 2, 3}}});
+    const std::string target = templateFile(f, "self_target");
+    const std::string before = talven_test::readFile(target);
+    ASSERT_TRUE(talven_test::writeSolution(dir_ + "/self.sol", flowSolution(27, {"PRES"}),
+                                           talven_test::Encoding::BinaryLittle));
+    const ProgramResult r = runProgram(programPath(), {"self.sol", "-m=self_target.cgns"}, dir_);
+    EXPECT_EQ(r.exitCode, 1);
+    const std::vector<std::string> lines = splitLines(r.output);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Internal error in CGNSReader (4169)"),
+              lines.end())
+        << r.output;
+    EXPECT_EQ(talven_test::readFile(target), before);
+}
+
 }  // namespace
 }  // namespace talven2cgns_test
