@@ -8,8 +8,9 @@
 // the floor times cg_open (modify), cg_sol_write, five cg_field_write and
 // cg_close; the injection times what modify mode does once the target is open
 // (reference state, removal of the old solution, the new solution with its wall
-// data sets, the five fields, the close). The target's opening and the whole
-// program run are shown beside them.
+// data sets, the five fields, the close). Of the close, the release of the grid
+// arrays that the reader holds is shown apart, and so are the target's opening
+// and the whole program run.
 #include <cgnslib.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -78,6 +79,17 @@ double injectionRun(const std::string& path, const Fields& fields, std::size_t n
     return ok ? since(t0) : -1;
 }
 
+// The close of a reader that only read the target: the release of the grid arrays
+// that the reader holds, a part of the injection's close that writes nothing.
+double releaseRun(const std::string& path) {
+    CGNSReader reader;
+    reader.setKeepInterfaceNodes(true);
+    reader.setFormatName("TREMALD");
+    if (reader.readFile(path, false) != 0) return -1;
+    const auto t0 = Clock::now();
+    return reader.close() == 0 ? since(t0) : -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -115,8 +127,8 @@ int main(int argc, char** argv) {
         fields.values.push_back(values);
     }
     std::printf("target: %zu nodes, %zu fields of the flow solution\n\n", nodes, fields.keys.size());
-    std::printf("%-8s %12s %12s %8s %12s %14s %14s\n", "storage", "floor s", "injection s", "ratio",
-                "open s", "whole run s", "run / floor");
+    std::printf("%-8s %9s %12s %7s %11s %9s %9s %12s\n", "storage", "floor s", "injection s", "ratio",
+                "of it rel s", "open s", "run s", "run / floor");
 
     bool allOk = true;
     for (const std::string storage : {"hdf", "adf"}) {
@@ -127,7 +139,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         const std::string copy = (dir / ("copy_" + storage + ".cgns")).string();
-        double floor = 1e30, injection = 1e30, open = 1e30, whole = 1e30;
+        double floor = 1e30, injection = 1e30, open = 1e30, whole = 1e30, release = 1e30;
         for (int run = 0; run < kRuns; ++run) {
             fs::copy_file(target + ".cgns", copy, fs::copy_options::overwrite_existing);
             const double f = floorRun(copy, fields);
@@ -145,7 +157,8 @@ int main(int argc, char** argv) {
             ::close(saved);
             fs::copy_file(target + ".cgns", copy, fs::copy_options::overwrite_existing);
             const ChildOutcome r = runChild({TALVEN2CGNS_PROGRAM, flow, "-m=" + copy});
-            if (f < 0 || i < 0 || !r.succeeded) {
+            const double l = releaseRun(target + ".cgns");
+            if (f < 0 || i < 0 || l < 0 || !r.succeeded) {
                 std::fprintf(stderr, "%s: a run failed\n", storage.c_str());
                 allOk = false;
                 break;
@@ -154,11 +167,12 @@ int main(int argc, char** argv) {
             injection = std::min(injection, i);
             open = std::min(open, o);
             whole = std::min(whole, r.seconds);
+            release = std::min(release, l);
         }
         if (!allOk) break;
-        std::printf("%-8s %12.3f %12.3f %8.2f %12.3f %14.3f %14.2f   injection %s target (<= %.1fx floor)\n",
-                    storage.c_str(), floor, injection, injection / floor, open, whole, whole / floor,
-                    injection <= kTarget * floor ? "meets" : "MISSES", kTarget);
+        std::printf("%-8s %9.3f %12.3f %7.2f %11.3f %9.3f %9.3f %12.2f   injection %s target (<= %.1fx floor)\n",
+                    storage.c_str(), floor, injection, injection / floor, release, open, whole,
+                    whole / floor, injection <= kTarget * floor ? "meets" : "MISSES", kTarget);
     }
     fs::remove_all(dir);
     return allOk ? 0 : 1;
