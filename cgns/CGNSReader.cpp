@@ -2,9 +2,14 @@
 
 #include <cgnslib.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 #include "NodeSearchTree.h"
 
@@ -17,10 +22,46 @@ CGNSReader::CGNSReader() = default;
 // locked and unflushed until the process ends.
 CGNSReader::~CGNSReader() { close(); }
 
+namespace {
+
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
+void* allocateBytes(std::size_t bytes) {
+    if (bytes < 2 * kHugePage) {
+        void* p = std::malloc(bytes > 0 ? bytes : 1);
+        if (!p) throw std::bad_alloc();
+        return p;
+    }
+    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* p = std::aligned_alloc(kHugePage, rounded);
+    if (!p) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    // Only whole huge pages: the tail stays in small pages and is touched as far as used.
+    madvise(p, bytes / kHugePage * kHugePage, MADV_HUGEPAGE);
+#endif
+    return p;
+}
+
+}  // namespace
+
+ElementRecord* CGNSReader::allocateElements(std::size_t count) {
+    if (count > SIZE_MAX / sizeof(ElementRecord)) throw std::bad_alloc();
+    ElementRecord* records = static_cast<ElementRecord*>(allocateBytes(count * sizeof(ElementRecord)));
+    for (std::size_t i = 0; i < count; ++i) new (records + i) ElementRecord();
+    return records;
+}
+
+double* CGNSReader::allocateDoubles(std::size_t count) {
+    if (count > SIZE_MAX / sizeof(double)) throw std::bad_alloc();
+    return static_cast<double*>(allocateBytes(count * sizeof(double)));
+}
+
+void CGNSReader::releaseArray(void* array) { std::free(array); }
+
 void CGNSReader::freeArrays() {
-    delete[] coordinates_;
+    releaseArray(coordinates_);
     coordinates_ = nullptr;
-    delete[] elements_;
+    releaseArray(elements_);
     elements_ = nullptr;
     searchTree_.reset();
 }

@@ -143,6 +143,11 @@ public:
 
 protected:
     void freeArrays();
+    // The owned arrays: large ones sit on huge pages, so that first touching a grid
+    // just read costs few page faults. Records come zeroed; all go with releaseArray.
+    static ElementRecord* allocateElements(std::size_t count);
+    static double* allocateDoubles(std::size_t count);
+    static void releaseArray(void* array);
 
     // opening, base choice and zone table
     void detectBaseLayout();

@@ -111,8 +111,8 @@ int CGNSReader::readFile(const std::string& path, bool modify) {
             nodeCount_ = static_cast<int>(totals[0]);
             elementCapacity_ = elements;
             try {
-                if (nodeCount_ > 0) coordinates_ = new double[3 * static_cast<std::size_t>(nodeCount_)];
-                if (elements > 0) elements_ = new ElementRecord[static_cast<std::size_t>(elements)]();
+                if (nodeCount_ > 0) coordinates_ = allocateDoubles(3 * static_cast<std::size_t>(nodeCount_));
+                if (elements > 0) elements_ = allocateElements(static_cast<std::size_t>(elements));
             } catch (const std::bad_alloc&) {
                 messages_.add("CGNSReader - Not enough memory for the grid of the file");
                 status = 1;
@@ -460,7 +460,9 @@ int CGNSReader::checkCoordinateArrays(int base) {
 int CGNSReader::readZoneCoordinates(int base, int zone) {
     const ZoneSizeRecord& size = zoneSizes_[static_cast<std::size_t>(zone - 1)];
     const std::size_t n = static_cast<std::size_t>(size.nodeCount);
-    std::vector<double> x(n), y(n), z(n);
+    double* to = coordinates_ + 3 * static_cast<std::size_t>(size.nodeOffset);
+    // One array at a time through one buffer, each spread into its place in the nodes.
+    std::vector<double> buffer(n);
     CGNS_ENUMT(DataType_t) type;
     char name[33] = {};
     const bool info = cg_coord_info(fileIndex_, base, zone, 1, &type, name) == 0;
@@ -474,46 +476,39 @@ int CGNSReader::readZoneCoordinates(int base, int zone) {
         high[1] = size.nj;
         high[2] = size.nk;
     }
-    const CGNS_ENUMT(DataType_t) real = CGNS_ENUMV(RealDouble);
+    auto read = [&](const char* coordinate, int slot) {
+        const int status = cg_coord_read(fileIndex_, base, zone, coordinate, CGNS_ENUMV(RealDouble),
+                                         low, high, buffer.data());
+        if (status == 0)
+            for (std::size_t i = 0; i < n; ++i) to[3 * i + slot] = buffer[i];
+        return status;
+    };
     int status = 0;
     coordinateKind_ = 0;
-    if (info) {
-        status = cg_coord_read(fileIndex_, base, zone, "CoordinateX", real, low, high, x.data());
-        if (status == 0) {
-            coordinateKind_ = 1;
-            status = cg_coord_read(fileIndex_, base, zone, "CoordinateY", real, low, high, y.data());
-            if (status != 0) return status;
-        }
+    if (info && (status = read("CoordinateX", 0)) == 0) {
+        coordinateKind_ = 1;
+        if ((status = read("CoordinateY", 1)) != 0) return status;
     }
     if (coordinateKind_ == 0) {
-        if ((status = cg_coord_read(fileIndex_, base, zone, "CoordinateR", real, low, high, x.data())) != 0)
-            return status;
+        if ((status = read("CoordinateR", 0)) != 0) return status;
         coordinateKind_ = 9;
-        if ((status = cg_coord_read(fileIndex_, base, zone, "CoordinateTheta", real, low, high,
-                                    y.data())) != 0)
-            return status;
+        if ((status = read("CoordinateTheta", 1)) != 0) return status;
         if (structured) {
             messages_.add("Structured grids with cylindrical coordinates are not supported");
             return 1;
         }
     }
-    if ((status = cg_coord_read(fileIndex_, base, zone, "CoordinateZ", real, low, high, z.data())) != 0)
-        return status;
-    if (coordinateKind_ == 9) {
-        for (std::size_t i = 0; i < n; ++i) {
-            const double r = x[i], theta = y[i];
-            x[i] = r * std::cos(theta);
-            y[i] = r * std::sin(theta);
-        }
-    }
-    double* to = coordinates_ + 3 * static_cast<std::size_t>(size.nodeOffset);
+    if ((status = read("CoordinateZ", 2)) != 0) return status;
     for (std::size_t i = 0; i < n; ++i) {
+        double* node = to + 3 * i;
+        if (coordinateKind_ == 9) {
+            const double r = node[0], theta = node[1];
+            node[0] = r * std::cos(theta);
+            node[1] = r * std::sin(theta);
+        }
         if (verbose2)
-            std::cout << "CGNSReader:     node #" << i << " :  " << x[i] << " " << y[i] << " " << z[i]
-                      << std::endl;
-        to[3 * i] = x[i];
-        to[3 * i + 1] = y[i];
-        to[3 * i + 2] = z[i];
+            std::cout << "CGNSReader:     node #" << i << " :  " << node[0] << " " << node[1] << " "
+                      << node[2] << std::endl;
     }
     return 0;
 }

@@ -215,7 +215,7 @@ int CGNSReader::matchStructuredBlocks() {
     }
     if (!blockSideFaces_.empty()) {
         const std::size_t total = static_cast<std::size_t>(elementCount_) + blockSideFaces_.size();
-        ElementRecord* grown = new ElementRecord[total];
+        ElementRecord* grown = allocateElements(total);
         for (int e = 0; e < elementCount_; ++e) grown[e] = elements_[e];
         std::size_t next = static_cast<std::size_t>(elementCount_);
         for (const ElementRecord& face : blockSideFaces_) {
@@ -223,7 +223,7 @@ int CGNSReader::matchStructuredBlocks() {
             if (face.kind == ELEM_QUAD) ++quadCount_;
             if (face.kind == ELEM_TRIANGLE) ++triangleCount_;
         }
-        delete[] elements_;
+        releaseArray(elements_);
         elements_ = grown;
         elementCount_ = static_cast<int>(total);
         elementCapacity_ = static_cast<std::int64_t>(total);
@@ -333,7 +333,7 @@ void CGNSReader::removeInterfaceNodes() {
 
     std::vector<char> interfaceNode(static_cast<std::size_t>(newCount), 0);
     double* compacted = coordinates_ && newCount > 0
-                            ? new double[3 * static_cast<std::size_t>(newCount)]
+                            ? allocateDoubles(3 * static_cast<std::size_t>(newCount))
                             : nullptr;
     for (int node = 0; node < nodeCount_; ++node) {
         const std::size_t to = static_cast<std::size_t>(oldToNewNode_[node]);
@@ -341,7 +341,7 @@ void CGNSReader::removeInterfaceNodes() {
             for (int c = 0; c < 3; ++c) compacted[3 * to + c] = coordinates_[3 * node + c];
         if (nodeMergeMap_[node] != 0) interfaceNode[to] = 1;
     }
-    delete[] coordinates_;
+    releaseArray(coordinates_);
     coordinates_ = compacted;
     const int oldCount = nodeCount_;
     nodeCount_ = newCount;

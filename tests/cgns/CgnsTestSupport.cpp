@@ -271,8 +271,8 @@ void FakeTemplate::setSections(int zone, const std::vector<std::string>& names,
 }
 
 void FakeTemplate::setElements(const std::vector<ElementRecord>& records) {
-    delete[] elements_;
-    elements_ = new ElementRecord[records.size()];
+    releaseArray(elements_);
+    elements_ = allocateElements(records.size());
     std::copy(records.begin(), records.end(), elements_);
     elementCount_ = static_cast<int>(records.size());
 }
