@@ -5,6 +5,7 @@
 // self-periodic connectivity, solutions and iterative data.
 #include <cgnslib.h>
 
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -245,8 +246,21 @@ inline void writeZone(int fn, int B, const ZoneSpec& spec) {
     }
 }
 
+// Files written by writeFile, removed when the test program ends.
+struct WrittenFiles {
+    std::vector<std::string> paths;
+    ~WrittenFiles() {
+        for (const std::string& path : paths) std::remove(path.c_str());
+    }
+};
+inline WrittenFiles& writtenFiles() {
+    static WrittenFiles files;
+    return files;
+}
+
 // Writes the file; throws std::runtime_error with the library's text on failure.
 inline void writeFile(const std::string& path, const FileSpec& spec) {
+    writtenFiles().paths.push_back(path);
     cg_set_file_type(spec.fileType);
     int fn = 0;
     check(cg_open(path.c_str(), CG_MODE_WRITE, &fn), "open");
