@@ -578,6 +578,18 @@ TEST(ZoneGroups, GroupsThatDoNotPairAreWarnedAndLeftAlone) {
         EXPECT_EQ(r.nodeCount(), c.nodes);
         r.close();
     }
+    // A group naming a node outside its zone fails the read; the pairing that still runs
+    // after the failure reads nothing outside the zones either.
+    const std::string path = writeCubeZones(
+        "point_outside",
+        {{"Z1", 0, 0, {{"Periodic_a", side(2, 0)}, {"Periodic_b", {5, 6, 7, 99}}, {"I1", side(0, 1)}}},
+         {"Z2", 1, 0, {{"I1", side(0, 0)}}}});
+    BlockReader r;
+    ASSERT_TRUE(r.setFormatName("TREMALD"));
+    const Captured read = readCaptured(r, path);
+    EXPECT_NE(read.status, 0);
+    EXPECT_EQ(r.nodeCount(), 0);
+    r.close();
 }
 
 // Connectivities whose donor is another zone: four zones around an edge, each connected
