@@ -577,3 +577,62 @@ TEST(ReaderTemplate, DialectPeriodicConditionsKeepTheirFaces) {
 }
 
 }  // namespace
+
+namespace {
+
+// One zone of 27 nodes written directly: single-precision coordinates and one cell.
+std::string writeCube(const std::string& tag, CGNS_ENUMT(ElementType_t) type) {
+    const std::string path = tempBase(tag) + ".cgns";
+    template_box::writtenFiles().paths.push_back(path);
+    int fn = 0, B = 0, Z = 0, C = 0, S = 0;
+    cg_set_file_type(CG_FILE_ADF);
+    EXPECT_EQ(cg_open(path.c_str(), CG_MODE_WRITE, &fn), 0);
+    EXPECT_EQ(cg_base_write(fn, "Base", 3, 3, &B), 0);
+    cgsize_t size[3] = {27, 1, 0};
+    EXPECT_EQ(cg_zone_write(fn, B, "Cube", size, CGNS_ENUMV(Unstructured), &Z), 0);
+    std::vector<float> x(27), y(27), z(27);
+    for (int n = 0; n < 27; ++n) {
+        x[n] = static_cast<float>(n % 3);
+        y[n] = static_cast<float>(n / 3 % 3);
+        z[n] = static_cast<float>(n / 9);
+    }
+    EXPECT_EQ(cg_coord_write(fn, B, Z, CGNS_ENUMV(RealSingle), "CoordinateX", x.data(), &C), 0);
+    EXPECT_EQ(cg_coord_write(fn, B, Z, CGNS_ENUMV(RealSingle), "CoordinateY", y.data(), &C), 0);
+    EXPECT_EQ(cg_coord_write(fn, B, Z, CGNS_ENUMV(RealSingle), "CoordinateZ", z.data(), &C), 0);
+    int npe = 0;
+    cg_npe(type, &npe);
+    std::vector<cgsize_t> cell(static_cast<std::size_t>(npe));
+    const int corners[8] = {1, 3, 9, 7, 19, 21, 27, 25};
+    for (int i = 0; i < npe; ++i) cell[i] = i < 8 ? corners[i] : i + 1;
+    EXPECT_EQ(cg_section_write(fn, B, Z, "Cell", type, 1, 1, 0, cell.data(), &S), 0);
+    EXPECT_EQ(cg_close(fn), 0);
+    return path;
+}
+
+TEST(ReaderTemplate, SinglePrecisionCoordinatesWarnAndReadAsDoubles) {
+    const std::string path = writeCube("single", CGNS_ENUMV(HEXA_8));
+    CGNSReader reader;
+    testing::internal::CaptureStdout();
+    const int status = reader.readFile(path, false);
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(status, 0) << reader.errorText() << out;
+    EXPECT_NE(out.find("WARNING: CGNS contains single-precision node coordinates\n"), std::string::npos)
+        << out;
+    EXPECT_EQ(reader.coordinates()[3 * 26], 2.0);
+    EXPECT_EQ(reader.elementCount(), 1);
+    EXPECT_TRUE(reader.boundaryConditions().empty());
+}
+
+TEST(ReaderTemplate, QuadraticSectionIsRefused) {
+    const std::string path = writeCube("quadratic", CGNS_ENUMV(HEXA_27));
+    CGNSReader reader;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(reader.readFile(path, false), 2);
+    testing::internal::GetCapturedStdout();
+    EXPECT_NE(reader.errorText().find("CGNSReader::addElements - quadratic elements not supported"),
+              std::string::npos)
+        << reader.errorText();
+    EXPECT_EQ(reader.elementCount(), 0);
+}
+
+}  // namespace
