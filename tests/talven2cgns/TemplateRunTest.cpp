@@ -359,6 +359,24 @@ TEST_F(TemplateRun, ReferenceStateWithoutDescriptionGoesOver) {
     EXPECT_EQ(cgnscheckErrors(at("fromnodescription.cgns")), std::vector<std::string>());
 }
 
+TEST_F(TemplateRun, ProgressOfTheTemplateReadWithTheSwitchSetEmpty) {
+    FileSpec spec;
+    spec.baseData = false;
+    template_box::writeFile(at("verbose.cgns"), spec);
+    std::vector<std::string> args = {"box.grd", "box.sol", "-read=verbose.cgns", "-out=fromverbose"};
+    const ProgramResult r = runProgram(programPath(), args, dir_, {{"MESHREADER_CGNS_VERBOSE", ""}},
+                                       {"TALVEN2CGNS_STDFIELDS", "MESHREADER_CGNS_VERBOSE2"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    for (const char* line :
+         {"CGNSReader:   # of bases = 1", "CGNSReader: Reading base  \"Base\" : CellDim = 3 PhysicalDim = 3",
+          "CGNSReader:   Number of zones = 1", "CGNSReader:   Zone : \"Box\"  Nodes = 12  Elems = 2",
+          "CGNSReader:    Zone type = Unstructured", "CGNSReader:    NbElemSections = 4",
+          "CGNSReader:     Element section : Fluid  start = 1   end = 2",
+          "CGNSReader:      datasize = 16"})
+        EXPECT_NE(r.output.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << r.output;
+    EXPECT_EQ(r.output.find("CGNSReader:     node #"), std::string::npos);
+}
+
 TEST_F(TemplateRun, OutputThatIsTheTemplateIsRefused) {
     template_box::writeFile(at("self.cgns"), FileSpec());
     const auto before = fs::file_size(at("self.cgns"));
