@@ -26,6 +26,7 @@ struct ZoneSpec {
     std::vector<BcForm> bcs = {BcForm::Range, BcForm::List, BcForm::Points, BcForm::Surfacic};
     std::vector<std::string> vertexFields = {"Pressure", "Density"};
     std::string solutionName = "FlowSolution";
+    std::vector<std::string> cellFields;  // a second solution, at cell centres
 };
 
 struct FileSpec {
@@ -242,6 +243,16 @@ inline void writeZone(int fn, int B, const ZoneSpec& spec) {
             int F = 0;
             check(cg_field_write(fn, B, Z, S, CGNS_ENUMV(RealDouble), name.c_str(), values.data(), &F),
                   "field");
+        }
+    }
+    if (!spec.cellFields.empty()) {
+        int S = 0;
+        check(cg_sol_write(fn, B, Z, "CellSolution", CGNS_ENUMV(CellCenter), &S), "cell solution");
+        std::vector<double> values(2, 2.0);
+        for (const std::string& name : spec.cellFields) {
+            int F = 0;
+            check(cg_field_write(fn, B, Z, S, CGNS_ENUMV(RealDouble), name.c_str(), values.data(), &F),
+                  "cell field");
         }
     }
 }

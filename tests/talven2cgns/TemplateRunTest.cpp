@@ -310,6 +310,10 @@ std::vector<LibraryCase> libraryCases() {
     mixed.zones[0].boundarySectionsFirst = true;
     mixed.fileType = CG_FILE_HDF5;
     cases.push_back({"MixedCellsHdf", mixed});
+    FileSpec cellCentres;
+    cellCentres.zones[0].vertexFields = {"Pressure"};
+    cellCentres.zones[0].cellFields = {"Mach", "Entropy"};
+    cases.push_back({"VertexAndCellCentreSolutions", cellCentres});
     FileSpec bare;
     bare.baseData = false;
     bare.zones[0].vertexFields.clear();
@@ -332,6 +336,11 @@ TEST_P(LibraryTemplates, OutputPassesCgnscheck) {
     EXPECT_EQ(w.bcs.size(), 4u);
     if (std::string(c.name) == "ThreeBases") EXPECT_EQ(w.base, "kelvaro");
     if (std::string(c.name) == "IterativeData") EXPECT_EQ(w.zone, "First");
+    if (std::string(c.name) == "VertexAndCellCentreSolutions") {
+        // Only vertex fields name fields; the rest keep their own names.
+        EXPECT_EQ(w.solution, "FlowSolution");
+        EXPECT_EQ(w.fields, (std::vector<std::string>{"Pressure", "Density", "Temperature"}));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LibraryTemplates, ::testing::ValuesIn(libraryCases()),
