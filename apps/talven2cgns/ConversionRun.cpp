@@ -185,6 +185,9 @@ bool outputIsTemplate(const RunSettings& settings) {
 int openTemplate(const RunSettings& settings, CGNSReader& templateReader) {
     if (templateReader.readFile(settings.templatePath, false) == 0) {
         templateReader.fieldCount();
+        // The writer takes names, conditions and base data from the template, never
+        // its grid: the template's arrays and file go before the output is built.
+        templateReader.close();
         return 0;
     }
     // A template that cannot be read would silently drop its conditions and names.
