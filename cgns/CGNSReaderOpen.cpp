@@ -111,7 +111,11 @@ int CGNSReader::readFile(const std::string& path, bool modify) {
             nodeCount_ = static_cast<int>(totals[0]);
             elementCapacity_ = elements;
             try {
-                if (nodeCount_ > 0) coordinates_ = allocateDoubles(3 * static_cast<std::size_t>(nodeCount_));
+                // Zeroed: a periodicity check after one zone sees the zones not yet read as 0.
+                if (nodeCount_ > 0) {
+                    coordinates_ = allocateDoubles(3 * static_cast<std::size_t>(nodeCount_));
+                    std::fill(coordinates_, coordinates_ + 3 * static_cast<std::size_t>(nodeCount_), 0.0);
+                }
                 if (elements > 0) elements_ = allocateElements(static_cast<std::size_t>(elements));
             } catch (const std::bad_alloc&) {
                 messages_.add("CGNSReader - Not enough memory for the grid of the file");
