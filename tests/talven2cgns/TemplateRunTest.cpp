@@ -314,6 +314,11 @@ std::vector<LibraryCase> libraryCases() {
     cellCentres.zones[0].vertexFields = {"Pressure"};
     cellCentres.zones[0].cellFields = {"Mach", "Entropy"};
     cases.push_back({"VertexAndCellCentreSolutions", cellCentres});
+    FileSpec twoZones;  // zones are read in name order: "Box" is the last
+    twoZones.zones.push_back(template_box::ZoneSpec());
+    twoZones.zones[1].name = "Alpha";
+    twoZones.zones[1].shiftX = 5.0;
+    cases.push_back({"LastOfTwoZones", twoZones});
     FileSpec bare;
     bare.baseData = false;
     bare.zones[0].vertexFields.clear();
@@ -334,8 +339,11 @@ TEST_P(LibraryTemplates, OutputPassesCgnscheck) {
     const Written w = readWritten(path);
     ASSERT_TRUE(w.ok);
     EXPECT_EQ(w.bcs.size(), 4u);
+    const bool iterative = std::string(c.name) == "IterativeData";
+    EXPECT_EQ(w.zone, iterative ? "First" : "Box");  // the zone read names the zone written
+    ASSERT_FALSE(w.sections.empty());
+    EXPECT_EQ(w.sections.front(), "Fluid");  // the template's volume section, whatever its zone
     if (std::string(c.name) == "ThreeBases") EXPECT_EQ(w.base, "kelvaro");
-    if (std::string(c.name) == "IterativeData") EXPECT_EQ(w.zone, "First");
     if (std::string(c.name) == "VertexAndCellCentreSolutions") {
         // Only vertex fields name fields; the rest keep their own names.
         EXPECT_EQ(w.solution, "FlowSolution");
