@@ -7,11 +7,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <tuple>
 
 #include "../cgns/TemplateBox.h"
+#include "CGNSReader.h"
 #include "Fixtures.h"
 #include "ProgramRunner.h"
+#include "TALVENReader.h"
 
 namespace talven2cgns_test {
 namespace {
@@ -392,6 +395,75 @@ TEST_F(TemplateRun, ProgressOfTheTemplateReadWithTheSwitchSetEmpty) {
           "CGNSReader:      datasize = 16"})
         EXPECT_NE(r.output.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << r.output;
     EXPECT_EQ(r.output.find("CGNSReader:     node #"), std::string::npos);
+}
+
+// Sorted node sets of the faces of a TALVEN grid's boundary id.
+std::set<std::vector<int>> talvenFaces(const TALVENReader& grid, int id) {
+    std::set<std::vector<int>> faces;
+    for (int f = 0; f < grid.boundaryFaceCount(); ++f) {
+        const BoundaryFaceRecord& face = grid.boundaryFaces()[f];
+        if (face.tag != id) continue;
+        std::vector<int> nodes(face.nodes, face.nodes + face.numNodes);
+        std::sort(nodes.begin(), nodes.end());
+        faces.insert(nodes);
+    }
+    return faces;
+}
+
+std::set<std::vector<int>> readerFaces(CGNSReader& reader, int condition) {
+    std::set<std::vector<int>> faces;
+    for (int e = 0; e < reader.elementCount(); ++e) {
+        int kind = 0, nodes[8], tag = 0;
+        reader.getElement(e, &kind, nodes, &tag);
+        if ((kind != ELEM_TRIANGLE && kind != ELEM_QUAD) || tag != condition + 1) continue;
+        std::vector<int> sorted(nodes, nodes + (kind == ELEM_QUAD ? 4 : 3));
+        std::sort(sorted.begin(), sorted.end());
+        faces.insert(sorted);
+    }
+    return faces;
+}
+
+// Files that talven2cgns wrote read back through the reader: the periodic pairs of
+// "Periodicity1", and conditions with their surface element lists.
+TEST_F(TemplateRun, OwnOutputReadsBackThroughTheReader) {
+    const talven_test::GridSpec periodic = boxGrid({1000, 3000, 2000, 2001, 5, 55}, true, true);
+    writeFiles(at("periodic.grd"), periodic, at("periodic.sol"), solutionFor(periodic, kFields),
+               talven_test::Encoding::Ascii);
+    const ProgramResult a =
+        runProgram(programPath(), {"periodic.grd", "periodic.sol", "-out=periodic"}, dir_);
+    ASSERT_EQ(a.exitCode, 0) << a.output;
+    TALVENReader grid;
+    ASSERT_EQ(grid.readGridFile(at("periodic.grd").c_str(), 1), 0);
+    {
+        CGNSReader reader;
+        testing::internal::CaptureStdout();
+        const int status = reader.readFile(at("periodic.cgns"), false);
+        const std::string out = testing::internal::GetCapturedStdout();
+        ASSERT_EQ(status, 0) << reader.errorText() << out;
+        EXPECT_NE(out.find("CGNSReader: Detected translation 0 0 -2\n"), std::string::npos) << out;
+        int count = 0;
+        reader.periodicPairCount(&count);
+        ASSERT_EQ(count, static_cast<int>(grid.periodicNodes(0).size()));
+        std::vector<int> nodes(count), partners(count);
+        reader.periodicPairs(nodes.data(), partners.data());
+        EXPECT_EQ(nodes, grid.periodicNodes(0));
+        EXPECT_EQ(partners, grid.periodicNodes(1));
+        EXPECT_EQ(reader.boundaryFormat, 2);
+    }
+
+    template_box::writeFile(at("surfacic.cgns"), FileSpec());
+    const ProgramResult b = run({"-read=surfacic.cgns", "-out=withlists"});
+    ASSERT_EQ(b.exitCode, 0) << b.output;
+    TALVENReader boxGridReader;
+    ASSERT_EQ(boxGridReader.readGridFile(at("box.grd").c_str(), 1), 0);
+    CGNSReader reader;
+    ASSERT_EQ(reader.readFile(at("withlists.cgns"), false), 0) << reader.errorText();
+    EXPECT_EQ(reader.boundaryFormat, 1);
+    ASSERT_EQ(reader.boundaryConditions().size(), 4u);
+    // WallY collected the faces of id 2000, WallZ those of 2001.
+    EXPECT_EQ(readerFaces(reader, 2), talvenFaces(boxGridReader, 2000));
+    EXPECT_EQ(readerFaces(reader, 3), talvenFaces(boxGridReader, 2001));
+    EXPECT_EQ(readerFaces(reader, 0), talvenFaces(boxGridReader, 1000));
 }
 
 TEST_F(TemplateRun, OutputThatIsTheTemplateIsRefused) {
