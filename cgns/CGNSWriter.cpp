@@ -41,12 +41,36 @@ void CGNSWriter::setCells(const std::vector<ElementRecord>& elements) {
 }
 
 void CGNSWriter::setCells(const ElementRecord* records, std::size_t count) {
+    elements_ = ElementRecordView();
     elements_.data = records;
     elements_.count = records ? count : 0;
-    elementCount_ = static_cast<int>(elements_.count);
-    // Counted per kind: the one-zone layout sizes its sections by these counts.
+    countKinds();
+}
+
+void CGNSWriter::setTalvenElements(const BoundaryFaceRecord* faces, std::size_t faceCount,
+                                   const CellRecord* cells, std::size_t cellCount, int cellNodeShift) {
+    elements_ = ElementRecordView();
+    elements_.faces = faces;
+    elements_.cells = cells;
+    elements_.faceCount = faces ? faceCount : 0;
+    elements_.count = elements_.faceCount + (cells ? cellCount : 0);
+    elements_.cellNodeShift = cellNodeShift;
+    countKinds();
+}
+
+// Counted per kind: the one-zone layout sizes its sections by these counts.
+void CGNSWriter::countKinds() {
+    const ElementRecordView& records = elements_;
+    elementCount_ = static_cast<int>(records.size());
+    const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(records.size());
     std::size_t counts[256] = {};
-    for (const ElementRecord& record : elements_) ++counts[record.kind];
+    const std::ptrdiff_t blockSize = 1 << 15;
+#pragma omp parallel for reduction(+ : counts[:256]) schedule(static)
+    for (std::ptrdiff_t first = 0; first < count; first += blockSize) {
+        const std::size_t last = static_cast<std::size_t>(std::min(count, first + blockSize));
+        records.forEach(static_cast<std::size_t>(first), last,
+                        [&counts](std::size_t, int kind, int, const std::int32_t*, int) { ++counts[kind]; });
+    }
     for (int kind = 0; kind < 10; ++kind) kindCounts_[kind] = counts[kind];
     volumeElementCount_ += static_cast<int>(counts[ELEM_HEXA] + counts[ELEM_TETRA] +
                                             counts[ELEM_PRISM] + counts[ELEM_PYRAMID]);

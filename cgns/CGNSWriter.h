@@ -13,41 +13,95 @@
 
 class CGNSReader;
 
-// Uninitialised int array on huge pages: section connectivity is filled once and
-// written once, so zero-filling it first would only cost time.
-class IntBuffer {
+// Uninitialised array on huge pages: section connectivity and coordinate
+// components are filled once and written once, so zero-filling them first would
+// only cost time.
+template <class T>
+class BulkBuffer {
 public:
-    IntBuffer() = default;
-    IntBuffer(const IntBuffer&) = delete;
-    IntBuffer& operator=(const IntBuffer&) = delete;
-    ~IntBuffer() { release(); }
+    BulkBuffer() = default;
+    BulkBuffer(const BulkBuffer&) = delete;
+    BulkBuffer& operator=(const BulkBuffer&) = delete;
+    ~BulkBuffer() { release(); }
     void allocate(std::size_t count) {
         release();
         if (count == 0) return;
-        data_ = BulkAllocator<int>().allocate(count);
+        data_ = BulkAllocator<T>().allocate(count);
         size_ = count;
     }
     void release() {
-        if (data_) BulkAllocator<int>().deallocate(data_, size_);
+        if (data_) BulkAllocator<T>().deallocate(data_, size_);
         data_ = nullptr;
         size_ = 0;
     }
-    int* data() const { return data_; }
+    T* data() const { return data_; }
     std::size_t size() const { return size_; }
 
 private:
-    int* data_ = nullptr;
+    T* data_ = nullptr;
     std::size_t size_ = 0;
 };
+using IntBuffer = BulkBuffer<int>;
 
-// Non-owning view of the caller's element records.
+// Non-owning view of the element records: the caller's ElementRecords, or a
+// TALVEN reader's boundary faces followed by its cells. Those become records as
+// they are read, so that the grid is never copied into a second layout.
 struct ElementRecordView {
     const ElementRecord* data = nullptr;
+    const BoundaryFaceRecord* faces = nullptr;
+    const CellRecord* cells = nullptr;
+    std::size_t faceCount = 0;
     std::size_t count = 0;
+    int cellNodeShift = 0;  // added to the second half of each cell's nodes
+
     std::size_t size() const { return count; }
-    const ElementRecord& operator[](std::size_t i) const { return data[i]; }
-    const ElementRecord* begin() const { return data; }
-    const ElementRecord* end() const { return data + count; }
+    std::int32_t patchId(std::size_t i) const {
+        if (data) return data[i].patchId;
+        return i < faceCount ? faces[i].tag : 0;
+    }
+    ElementRecord operator[](std::size_t i) const {
+        if (data) return data[i];
+        ElementRecord e;
+        if (i < faceCount) {
+            const BoundaryFaceRecord& f = faces[i];
+            e.kind = f.kind;
+            e.numNodes = f.numNodes;
+            e.tag = f.tag;
+            for (int j = 0; j < 4; ++j) e.nodes[j] = j < f.numNodes ? f.nodes[j] : 0;
+            e.patchId = f.tag;
+            return e;
+        }
+        const CellRecord& c = cells[i - faceCount];
+        e.kind = c.kind;
+        e.numNodes = c.numNodes;
+        const int half = c.numNodes / 2;
+        for (int j = 0; j < 8; ++j)
+            e.nodes[j] = j < c.numNodes ? c.nodes[j] + (j >= half ? cellNodeShift : 0) : 0;
+        return e;
+    }
+
+    // Calls visit(index, kind, numNodes, nodes, volumeId) for the records first to
+    // last - 1 without building them: the hot loops read the reader's arrays as they are.
+    template <class Visit>
+    void forEach(std::size_t first, std::size_t last, Visit&& visit) const {
+        if (data) {
+            for (std::size_t r = first; r < last; ++r)
+                visit(r, data[r].kind, data[r].numNodes, data[r].nodes, data[r].volumeId);
+            return;
+        }
+        std::size_t r = first;
+        for (; r < last && r < faceCount; ++r)
+            visit(r, faces[r].kind, faces[r].numNodes, faces[r].nodes, 0);
+        for (; r < last; ++r) {
+            const CellRecord& c = cells[r - faceCount];
+            if (cellNodeShift == 0) {
+                visit(r, c.kind, c.numNodes, c.nodes, 0);
+                continue;
+            }
+            const ElementRecord e = (*this)[r];
+            visit(r, e.kind, e.numNodes, e.nodes, 0);
+        }
+    }
 };
 
 // Counts of one output zone, filled by the zone partition.
@@ -87,6 +141,11 @@ public:
     void setNodes(int count, const double* coordinates, std::size_t values);
     void setCells(const std::vector<ElementRecord>& elements);
     void setCells(const ElementRecord* records, std::size_t count);
+    // The boundary faces (patch id and tag: the face's tag) then the cells (volume id 0)
+    // of a TALVEN reader, kept by reference; cellNodeShift is added to the nodes of the
+    // second half of each cell (the far side of an extruded 2D grid).
+    void setTalvenElements(const BoundaryFaceRecord* faces, std::size_t faceCount,
+                           const CellRecord* cells, std::size_t cellCount, int cellNodeShift);
     void setPeriodicNodes(const std::vector<int>& nodes, const std::vector<int>& partners);
     void setSourceReader(CGNSReader* reader);
     void setCoordinateSystem(int code);  // 1 Cartesian, 9 cylindrical
@@ -147,6 +206,9 @@ private:
     std::string zoneNameFor(int zone) const;
     std::string solutionName() const;
     int zoneOfRecord(const ElementRecord& record) const;
+    void countKinds();
+    // Element number (0-based) of a surface, bar or point record after the partition.
+    int elementNumberOf(std::size_t record) const;
     void appendNodes(const ElementRecord& record, BulkVector<int>& connectivity) const;
     std::vector<int> zoneVolumeIds(int zone) const;
     std::vector<std::string> volumeSectionNames(int zone, std::vector<int>& types) const;
@@ -200,7 +262,10 @@ private:
     ReferenceState referenceValues_;
     std::vector<int> periodicNodes_;
     std::vector<int> periodicPartners_;
+    // Element number of each record; empty when the one-zone partition numbered the
+    // other records alone (otherElementNumber_, beside otherRecords_).
     BulkVector<int> recordElementNumber_;
+    std::vector<int> otherElementNumber_;
     std::vector<WriterZoneInfo> zoneInfos_;
     std::vector<int> volumeZoneMap_;
     BulkVector<int> nodeLocalIndex_;

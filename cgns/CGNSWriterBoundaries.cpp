@@ -51,10 +51,10 @@ int CGNSWriter::writeBoundaryConditions(int base, int zone) {
         surfaceElements.clear();
         if (!vertex || condition.pointSetType == CGNS_ENUMV(PointList)) {
             for (std::size_t r : faces) {
-                const ElementRecord& record = records[r];
-                if (!condition.holdsPatch(record.patchId)) continue;
+                if (!condition.holdsPatch(records.patchId(r))) continue;
+                const ElementRecord record = records[r];
                 if (!vertex) {
-                    points.push_back(recordElementNumber_[r] + 1);
+                    points.push_back(elementNumberOf(r) + 1);
                     continue;
                 }
                 for (int n = 0; n < record.numNodes; ++n) {
@@ -69,7 +69,7 @@ int CGNSWriter::writeBoundaryConditions(int base, int zone) {
                     word |= bit;
                     points.push_back(local + 1);
                 }
-                if (surfacicList) surfaceElements.push_back(recordElementNumber_[r] + 1);
+                if (surfacicList) surfaceElements.push_back(elementNumberOf(r) + 1);
             }
         }
         if (points.empty()) {

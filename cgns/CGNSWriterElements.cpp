@@ -317,8 +317,8 @@ int CGNSWriter::writeElementsWithParentData(int base, int zone) {
         bool triangles = false, quads = false;
         faces.clear();
         for (std::size_t r : zoneFaceRecords) {
-            const ElementRecord& record = records[r];
-            if (!condition.holdsPatch(record.patchId)) continue;
+            if (!condition.holdsPatch(records.patchId(r))) continue;
+            const ElementRecord record = records[r];
             faces.push_back(r);
             triangles = triangles || record.kind == ELEM_TRIANGLE;
             quads = quads || record.kind == ELEM_QUAD;

@@ -2,6 +2,7 @@
 #include <cgnslib.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -15,17 +16,25 @@ namespace {
 const int maxVolumeId = 1 << 20;
 
 // A known kind with its node count, nodes in range, a volume id the zone map can hold.
-inline bool recordIsValid(const ElementRecord& record, int nodeCount) {
-    const int kind = record.kind;
-    if (!isElementKind(kind) || record.numNodes != cgnsKindTable[kind].nodes) return false;
-    if (elementDimension[kind] == 3 && (record.volumeId < 0 || record.volumeId > maxVolumeId))
-        return false;
+inline bool recordIsValid(int kind, int numNodes, const std::int32_t* nodes, int volumeId,
+                          int nodeCount) {
+    if (!isElementKind(kind) || numNodes != cgnsKindTable[kind].nodes) return false;
+    if (elementDimension[kind] == 3 && (volumeId < 0 || volumeId > maxVolumeId)) return false;
     bool valid = true;
-    for (int n = 0; n < record.numNodes; ++n)
-        valid &= static_cast<unsigned>(record.nodes[n]) < static_cast<unsigned>(nodeCount);
+    for (int n = 0; n < numNodes; ++n)
+        valid &= static_cast<unsigned>(nodes[n]) < static_cast<unsigned>(nodeCount);
     return valid;
 }
+inline bool recordIsValid(const ElementRecord& record, int nodeCount) {
+    return recordIsValid(record.kind, record.numNodes, record.nodes, record.volumeId, nodeCount);
+}
 }  // namespace
+
+int CGNSWriter::elementNumberOf(std::size_t record) const {
+    if (recordElementNumber_.size() == elements_.size()) return recordElementNumber_[record];
+    const auto at = std::lower_bound(otherRecords_.begin(), otherRecords_.end(), record);
+    return otherElementNumber_[static_cast<std::size_t>(at - otherRecords_.begin())];
+}
 
 int CGNSWriter::zoneOfRecord(const ElementRecord& record) const {
     if (elementDimension[record.kind] == 3) return volumeZoneMap_[record.volumeId];
@@ -171,57 +180,113 @@ int CGNSWriter::partitionSingleZone(int* split, std::size_t* invalid,
     zoneInfos_.clear();
     otherRecords_.clear();
     recordElementNumber_.clear();
-    recordElementNumber_.reserve(records.size());
+    otherElementNumber_.clear();
 
     int next[10] = {0};
-    int* out[10] = {nullptr};
-    int* end[10] = {nullptr};
     int number = 1;
     for (int kind : sectionKindOrder) {
-        sectionFirst_[kind] = number;
-        next[kind] = number;
+        sectionFirst_[kind] = next[kind] = number;
         number += static_cast<int>(kindCounts_[kind]);
         sectionConnectivity_[kind].allocate(kindCounts_[kind] *
                                             static_cast<std::size_t>(cgnsKindTable[kind].nodes));
-        out[kind] = sectionConnectivity_[kind].data();
-        end[kind] = out[kind] + sectionConnectivity_[kind].size();
     }
 
+    // The records go in fixed blocks: the first pass counts each block's cells by kind,
+    // so that the second can place every block's connectivity at once. Block sizes do
+    // not depend on the thread count, nor does anything written.
+    const std::size_t total = records.size();
+    const std::size_t blockSize = std::size_t(1) << 15;
+    const std::ptrdiff_t blocks = static_cast<std::ptrdiff_t>((total + blockSize - 1) / blockSize);
+    struct Block {
+        std::size_t invalid;
+        long long slots = 0;
+        int largestVolumeId = -1;
+        int cells[10] = {0};
+        std::vector<std::size_t> others;
+    };
+    std::vector<Block> block(static_cast<std::size_t>(blocks));
     // Byte marks stay in cache where the zone map would not.
     std::vector<unsigned char> used(static_cast<std::size_t>(nodeCount_), 0);
     unsigned char* mark = used.data();
+#pragma omp parallel for schedule(dynamic, 4)
+    for (std::ptrdiff_t b = 0; b < blocks; ++b) {
+        Block& here = block[static_cast<std::size_t>(b)];
+        const std::size_t last = std::min(total, (static_cast<std::size_t>(b) + 1) * blockSize);
+        here.invalid = last;
+        bool valid = true;
+        records.forEach(static_cast<std::size_t>(b) * blockSize, last,
+                        [&](std::size_t r, int kind, int count, const std::int32_t* nodes, int volumeId) {
+            if (!valid) return;
+            if (!recordIsValid(kind, count, nodes, volumeId, nodeCount_)) {
+                here.invalid = r;
+                valid = false;
+                return;
+            }
+            here.slots += count + 1;
+            if (elementDimension[kind] != 3) {
+                here.others.push_back(r);
+                return;
+            }
+            here.largestVolumeId = std::max(here.largestVolumeId, volumeId);
+            ++here.cells[kind];
+            for (int n = 0; n < count; ++n) {
+#pragma omp atomic write
+                mark[nodes[n]] = 1;
+            }
+        });
+    }
+
     int volumeCounts[10] = {0};
     int largestVolumeId = -1;
-    bool fits = true;
     long long slots = 0;
-    for (std::size_t r = 0; r < records.size(); ++r) {
-        const ElementRecord& record = records[r];
-        if (!recordIsValid(record, nodeCount_)) {
-            *invalid = r;
+    for (const Block& here : block) {
+        const std::size_t first = static_cast<std::size_t>(&here - block.data()) * blockSize;
+        if (here.invalid != std::min(total, first + blockSize)) {
+            *invalid = here.invalid;
             releaseSections();
             return 0;
         }
-        const int kind = record.kind;
-        const int count = record.numNodes;
-        slots += count + 1;
-        if (elementDimension[kind] != 3) {
-            otherRecords_.push_back(r);
-            recordElementNumber_.push_back(-1);  // numbered once its zone is known
-            continue;
-        }
-        largestVolumeId = std::max(largestVolumeId, record.volumeId);
-        ++volumeCounts[kind];
-        for (int n = 0; n < count; ++n) mark[record.nodes[n]] = 1;
-        if (end[kind] - out[kind] >= count) {
-            int* at = out[kind];
-            for (int n = 0; n < count; ++n) at[n] = record.nodes[n] + 1;
-            out[kind] = at + count;
-        } else {
-            fits = false;
-        }
-        recordElementNumber_.push_back(next[kind]++ - 1);
+        slots += here.slots;
+        largestVolumeId = std::max(largestVolumeId, here.largestVolumeId);
+        for (int kind = 0; kind < 10; ++kind) volumeCounts[kind] += here.cells[kind];
+        otherRecords_.insert(otherRecords_.end(), here.others.begin(), here.others.end());
     }
     *connectivitySize += slots;
+    // Records that changed since setCells no longer fit the sections it sized.
+    bool fits = true;
+    for (int kind : sectionKindOrder)
+        if (elementDimension[kind] == 3) fits = fits && volumeCounts[kind] <= static_cast<int>(kindCounts_[kind]);
+
+    if (fits) {
+        // Where each block's cells of a kind start within the kind's section.
+        std::vector<std::array<int, 10>> start(block.size());
+        int placed[10] = {0};
+        for (std::size_t b = 0; b < block.size(); ++b) {
+            for (int kind = 0; kind < 10; ++kind) {
+                start[b][static_cast<std::size_t>(kind)] = placed[kind];
+                placed[kind] += block[b].cells[kind];
+            }
+        }
+#pragma omp parallel for schedule(dynamic, 4)
+        for (std::ptrdiff_t b = 0; b < blocks; ++b) {
+            int* out[10];
+            for (int kind : sectionKindOrder)
+                out[kind] = sectionConnectivity_[kind].data() +
+                            static_cast<std::size_t>(start[static_cast<std::size_t>(b)][static_cast<std::size_t>(kind)]) *
+                                static_cast<std::size_t>(cgnsKindTable[kind].nodes);
+            const std::size_t last = std::min(total, (static_cast<std::size_t>(b) + 1) * blockSize);
+            records.forEach(static_cast<std::size_t>(b) * blockSize, last,
+                            [&](std::size_t, int kind, int count, const std::int32_t* nodes, int) {
+                if (elementDimension[kind] != 3) return;
+                int*& at = out[kind];
+                for (int n = 0; n < count; ++n) at[n] = nodes[n] + 1;
+                at += count;
+            });
+        }
+    }
+    std::vector<Block>().swap(block);
+    for (int kind : sectionKindOrder)
+        if (elementDimension[kind] == 3) next[kind] += volumeCounts[kind];
 
     if (largestVolumeId >= 0 && static_cast<std::size_t>(largestVolumeId) >= volumeZoneMap_.size())
         volumeZoneMap_.resize(static_cast<std::size_t>(largestVolumeId) + 1, 0);
@@ -230,6 +295,7 @@ int CGNSWriter::partitionSingleZone(int* split, std::size_t* invalid,
     nodeZoneMap_.resize(static_cast<std::size_t>(nodeCount_));
     int* zoneOf = nodeZoneMap_.data();
     int usedNodes = 0;
+#pragma omp parallel for reduction(+ : usedNodes) schedule(static)
     for (int node = 0; node < nodeCount_; ++node) {
         zoneOf[node] = mark[node] ? 0 : -1;
         usedNodes += mark[node];
@@ -263,22 +329,30 @@ int CGNSWriter::partitionSingleZone(int* split, std::size_t* invalid,
         return unplaced;
     }
     // A node that no cell uses shifts the zone-local numbers of the nodes after it.
+    const int* local = nodeLocalIndex_.data();
     if (zoneInfos_[0].nodeTotal != nodeCount_) {
-        const int* local = nodeLocalIndex_.data();
         for (int kind : sectionKindOrder) {
             if (elementDimension[kind] != 3) continue;
             int* at = sectionConnectivity_[kind].data();
-            for (std::size_t i = 0; i < sectionConnectivity_[kind].size(); ++i) at[i] = local[at[i] - 1] + 1;
+            const std::ptrdiff_t size = static_cast<std::ptrdiff_t>(sectionConnectivity_[kind].size());
+#pragma omp parallel for schedule(static)
+            for (std::ptrdiff_t i = 0; i < size; ++i) at[i] = local[at[i] - 1] + 1;
         }
     }
-    const int* local = nodeLocalIndex_.data();
+    // The other records follow the cells in record order, numbered within their kind.
+    int* out[10];
+    for (int kind : sectionKindOrder)
+        out[kind] = sectionConnectivity_[kind].data() +
+                    static_cast<std::size_t>(next[kind] - sectionFirst_[kind]) *
+                        static_cast<std::size_t>(cgnsKindTable[kind].nodes);
+    otherElementNumber_.reserve(otherRecords_.size());
     for (std::size_t r : otherRecords_) {
-        const ElementRecord& record = records[r];
+        const ElementRecord record = records[r];
         const int kind = record.kind;
         int* at = out[kind];
         for (int n = 0; n < record.numNodes; ++n) at[n] = local[record.nodes[n]] + 1;
         out[kind] = at + record.numNodes;
-        recordElementNumber_[r] = next[kind]++ - 1;
+        otherElementNumber_.push_back(next[kind]++ - 1);
     }
     for (int kind : sectionKindOrder) sectionLast_[kind] = next[kind] - 1;
     sectionsBuilt_ = true;
@@ -314,31 +388,29 @@ int CGNSWriter::writeCoordinates(int base, int zone) {
         failed = true;
     }
     const WriterZoneInfo& info = zoneInfos_[zone - 1];
-    BulkVector<double> values(failed ? 0 : static_cast<std::size_t>(info.nodeTotal));
+    BulkBuffer<double> values;
+    if (!failed) values.allocate(static_cast<std::size_t>(info.nodeTotal));
     const double* xyz = coordinates_;
+    const bool polar = coordinateSystem_ == 9;
+    auto component = [xyz, polar](int node, int c) {
+        const double x = xyz[3 * node], y = xyz[3 * node + 1], z = xyz[3 * node + 2];
+        if (!polar || c == 2) return c == 0 ? x : (c == 1 ? y : z);
+        const double r = std::sqrt(x * x + y * y);
+        if (c == 0) return r;
+        double theta = std::fabs(r) <= 1e-16 ? 0.0 : std::atan2(y, x);
+        if (theta < 0.0) theta += 6.2831853;
+        return theta;
+    };
     const bool wholeGrid = info.nodeTotal == nodeCount_;
     for (int c = 0; c < 3 && !failed; ++c) {
-        std::size_t k = 0;
-        if (wholeGrid && (coordinateSystem_ == 1 || c == 2)) {
-            // the plain case: one component of every node
-            double* to = values.data();
-            for (int node = 0; node < nodeCount_; ++node) to[node] = xyz[3 * node + c];
-            k = static_cast<std::size_t>(nodeCount_);
-        }
-        for (int node = static_cast<int>(k); node < nodeCount_; ++node) {
-            if (!wholeGrid && nodeZoneMap_[node] != zone - 1) continue;
-            const double x = xyz[3 * node], y = xyz[3 * node + 1], z = xyz[3 * node + 2];
-            double value = c == 0 ? x : (c == 1 ? y : z);
-            if (coordinateSystem_ == 9 && c < 2) {
-                const double r = std::sqrt(x * x + y * y);
-                if (c == 0) {
-                    value = r;
-                } else {
-                    value = std::fabs(r) <= 1e-16 ? 0.0 : std::atan2(y, x);
-                    if (value < 0.0) value += 6.2831853;
-                }
-            }
-            values[k++] = value;
+        double* to = values.data();
+        if (wholeGrid) {
+#pragma omp parallel for schedule(static)
+            for (int node = 0; node < nodeCount_; ++node) to[node] = component(node, c);
+        } else {
+            std::size_t k = 0;
+            for (int node = 0; node < nodeCount_; ++node)
+                if (nodeZoneMap_[node] == zone - 1) to[k++] = component(node, c);
         }
         int index = 0;
         if (cg_coord_write(fileIndex_, base, zone, CGNS_ENUMV(RealDouble), names[c], values.data(),

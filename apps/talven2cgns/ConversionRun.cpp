@@ -17,85 +17,23 @@
 
 namespace {
 
-// Huge-page vector whose resize leaves the records unset: the driver writes
-// every field of every record right after.
-template <class T>
-struct UninitBulkAllocator : BulkAllocator<T> {
-    template <class U>
-    struct rebind {
-        using other = UninitBulkAllocator<U>;
-    };
-    UninitBulkAllocator() = default;
-    template <class U>
-    UninitBulkAllocator(const UninitBulkAllocator<U>&) {}
-    template <class U>
-    void construct(U*) noexcept {}
-    template <class U, class... Args>
-    void construct(U* p, Args&&... args) {
-        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-    }
-};
-using RecordVector = std::vector<ElementRecord, UninitBulkAllocator<ElementRecord>>;
-
-// The writer keeps references to all of these until write returns. The large
-// arrays sit on huge pages: first touching them is a large share of the run.
+// The writer keeps references to all of these until write returns: the grid
+// reader's own arrays, and the copies that the extruded 2D grid needs.
 struct GridArrays {
-    BulkVector<double> coordinates;
-    RecordVector elements;
+    BulkVector<double> doubledCoordinates;          // two-dimensional mode only
     std::vector<BulkVector<double>> doubledFields;  // two-dimensional mode only
     TALVENReader solutionReader;                     // owns the field values
 };
 
-void fillCoordinates(TALVENReader& reader, bool twoDimensional, BulkVector<double>& out) {
+// The second copy of the nodes is the far side of the extruded 2D grid.
+void doubleCoordinates(TALVENReader& reader, BulkVector<double>& out) {
     const std::size_t n = static_cast<std::size_t>(reader.nodeCount());
     const double* xyz = reader.coordinates();
     out.clear();
     if (!xyz) return;
-    out.reserve(3 * n * (twoDimensional ? 2 : 1));
+    out.reserve(6 * n);
     out.assign(xyz, xyz + 3 * n);
-    // The second copy of the nodes is the far side of the extruded 2D grid.
-    if (twoDimensional) out.insert(out.end(), xyz, xyz + 3 * n);
-}
-
-// Each record is written once in place: no zero-filling pass over the vector and
-// no copy through a temporary. Every word is set, node slots past numNodes to 0.
-void fillElements(const TALVENReader& reader, bool twoDimensional, int n, RecordVector& out) {
-    const int faceCount = reader.boundaryFaceCount();
-    const int cellCount = reader.cellCount();
-    out.resize(static_cast<std::size_t>(faceCount) + static_cast<std::size_t>(cellCount));
-    ElementRecord* to = out.data();
-    const BoundaryFaceRecord* faces = reader.boundaryFaces();
-    for (int i = 0; i < faceCount; ++i) {
-        const BoundaryFaceRecord& f = faces[i];
-        ElementRecord& e = to[i];
-        e.kind = f.kind;
-        e.numNodes = f.numNodes;
-        e.tag = f.tag;
-        for (int j = 0; j < 4; ++j) e.nodes[j] = j < f.numNodes ? f.nodes[j] : 0;
-        for (int j = 4; j < 8; ++j) e.nodes[j] = 0;
-        e.groupIndex = 0;
-        e.patchId = f.tag;
-        e.volumeId = 0;
-        e.volumeGroup = 0;
-    }
-    to += faceCount;
-    const CellRecord* cells = reader.cells();
-    // The second copy of the nodes is the far side of the extruded 2D grid.
-    const int shift = twoDimensional ? n : 0;
-    for (int i = 0; i < cellCount; ++i) {
-        const CellRecord& c = cells[i];
-        ElementRecord& e = to[i];
-        e.kind = c.kind;
-        e.numNodes = c.numNodes;
-        e.tag = 0;
-        const int count = c.numNodes;
-        const int half = count / 2;
-        for (int j = 0; j < 8; ++j) e.nodes[j] = j < count ? c.nodes[j] + (j >= half ? shift : 0) : 0;
-        e.groupIndex = 0;
-        e.patchId = 0;
-        e.volumeId = 0;
-        e.volumeGroup = 0;
-    }
+    out.insert(out.end(), xyz, xyz + 3 * n);
 }
 
 int buildBoundaryConditions(const RunSettings& settings, TALVENReader& reader,
@@ -129,8 +67,7 @@ std::string fieldNameFor(const RunSettings& settings, TALVENReader& reader,
     return own;
 }
 
-// The solution gets a reader of its own, so that the grid reader's arrays can be
-// freed before the fields are loaded: the writer only needs the driver's copies.
+// The solution gets a reader of its own: the grid reader's arrays are the writer's input.
 int addFields(const RunSettings& settings, int nodeCount, CGNSReader& templateReader,
               CGNSWriter& writer, GridArrays& arrays) {
     std::printf("...Reading talven solution...\n");
@@ -235,9 +172,12 @@ int runConversion(const RunSettings& settings, TALVENReader& reader,
     GridArrays arrays;
     std::printf("...Setting nodes...\n");
     const int n = reader.nodeCount();
-    fillCoordinates(reader, settings.twoDimensional, arrays.coordinates);
-    writer.setNodes(settings.twoDimensional ? 2 * n : n, arrays.coordinates.data(),
-                    arrays.coordinates.size());
+    if (settings.twoDimensional) {
+        doubleCoordinates(reader, arrays.doubledCoordinates);
+        writer.setNodes(2 * n, arrays.doubledCoordinates.data(), arrays.doubledCoordinates.size());
+    } else {
+        writer.setNodes(n, reader.coordinates(), 3 * static_cast<std::size_t>(n));
+    }
     writer.setDescription("Written by QVR talven2cgns");
 
     std::printf("...Setting periodic nodes...\n");
@@ -248,9 +188,11 @@ int runConversion(const RunSettings& settings, TALVENReader& reader,
     if (status == 0) {
         writer.setBoundaryConditions(std::move(conditions));
         std::printf("...Setting cells and boundary faces...\n");
-        fillElements(reader, settings.twoDimensional, n, arrays.elements);
-        writer.setCells(arrays.elements.data(), arrays.elements.size());
-        reader.close();
+        // The writer reads the reader's faces and cells where they are: the reader
+        // stays open until the file is written.
+        writer.setTalvenElements(reader.boundaryFaces(), static_cast<std::size_t>(reader.boundaryFaceCount()),
+                                 reader.cells(), static_cast<std::size_t>(reader.cellCount()),
+                                 settings.twoDimensional ? n : 0);
         if (settings.solutionPath.empty() || settings.solutionPath[0] != '-')
             status = addFields(settings, n, templateReader, writer, arrays);
     }
@@ -262,6 +204,7 @@ int runConversion(const RunSettings& settings, TALVENReader& reader,
             status = 1;
         }
     }
+    reader.close();
     templateReader.close();
     return status;
 }
