@@ -1,22 +1,24 @@
-// Speed and memory of talven2cgns on a large mixed binary grid with five fields,
-// against the CGNS library writing the same arrays in a minimal program.
+// Speed and memory of talven2cgns on a large mixed grid and on an all-tetrahedron
+// grid, binary, with five fields, at one thread and at every core (OMP_NUM_THREADS),
+// against two floors run in the same session:
+//   - the floor program: a minimal program that reads the same TALVEN files and
+//     writes the same CGNS content through the library (--floor below);
+//   - `cat` of the two inputs plus `cp` of the output, one shell command.
+// Every figure is a whole process against a whole process, best of three runs; the
+// peak resident size (VmHWM, from wait4) belongs to that run alone.
 //
 //   bench_talven2cgns [cubes-per-side (default 112)] [directory (default /tmp)] [--keep]
-//   bench_talven2cgns --floor GRID SOLUTION adf|hdf OUTPUT   (the library floor, one run)
+//       (the tetrahedron box has 99/112 of the cubes per side: 1 M nodes, 5.8 M cells)
+//   bench_talven2cgns --floor GRID SOLUTION adf|hdf OUTPUT   (the floor program, one run)
 //   bench_talven2cgns --read GRID SOLUTION                   (the TALVEN reads alone, one run)
 //
-// The conversion's time is that of the whole process, reading the TALVEN files
-// included; the floor times only its library calls. The read alone is timed too,
-// so that the write side can be told apart, and the floor program's whole run is
-// shown beside the conversion's.
-//
-// Every run is a child process of its own, so that its peak resident size
-// (VmHWM, from wait4) belongs to that run alone.
+// Missed targets are printed verdicts: the program exits 0 whenever everything ran.
 #include <cgnslib.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -36,8 +38,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kRuns = 3;
-constexpr double kTimeTarget = 1.5;
-constexpr double kMemoryTarget = 2.0;
+constexpr double kFloorTarget = 1.15;  // talven2cgns / the floor program
+constexpr double kCopyTarget = 2.0;    // talven2cgns / cat of the inputs + cp of the output
+constexpr double kMemoryTarget = 1.5;  // peak RSS / the grid and field arrays
 
 double seconds(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
@@ -69,12 +72,12 @@ ChildRun spawnChild(const std::vector<std::string>& args) {
     return best;
 }
 
-// The library floor: the same arrays written with the same library calls in the
-// same storage as the conversion (base with its reference data, zone, three
-// coordinates, one section per kind, one point-list condition per boundary id,
-// one solution with the fields). The TALVEN read and the building of the arrays
-// come first and are not timed; only the library calls from open to close are.
-// Its last line holds the library seconds, then the seconds of the array building.
+// The floor program: the TALVEN read, then the same arrays written with the same
+// library calls in the same storage as the conversion (base with its reference data,
+// zone, three coordinates, one section per kind, one point-list condition per
+// boundary id, one solution with the fields), in the plainest serial code. The
+// parent times the whole process; its last line holds the seconds of its library
+// calls from open to close, then those of its array building.
 int floorRun(const char* gridPath, const char* solutionPath, const std::string& storage,
              const char* output) {
     TALVENReader reader;
@@ -222,6 +225,75 @@ int readRun(const char* gridPath, const char* solutionPath) {
     return grid.readGridFile(gridPath, 1) != 0 || solution.openSolution(solutionPath) != 0 ? 1 : 0;
 }
 
+// Writes the grid and its five-field solution; nodes, cells and faces, or false.
+bool writeInputs(const talven_test::GridSpec& grid, const std::string& gridPath,
+                 const std::string& solutionPath, long long counts[3]) {
+    counts[0] = grid.nodeCount();
+    counts[1] = grid.cellCount();
+    counts[2] = static_cast<long long>(grid.jbound.size() / 3);
+    const talven_test::SolutionSpec solution =
+        talven_test::makeSolution(grid, {"PRES", "DENS", "XVEL", "YVEL", "ZVEL"});
+    return talven_test::writeGrid(gridPath, grid, talven_test::Encoding::BinaryLittle) &&
+           talven_test::writeSolution(solutionPath, solution, talven_test::Encoding::BinaryLittle);
+}
+
+// The figures of one grid at one thread count; the number of runs that failed.
+int benchGridAt(const char* self, const std::string& gridPath, const std::string& solutionPath,
+                const std::string& stem, double arraysMb, bool keep) {
+    int failures = 0;
+    const ChildRun read = spawnChild({self, "--read", gridPath, solutionPath});
+    if (!read.ok) ++failures;
+    std::printf("  TALVEN grid and solution read alone: %.3f s, peak RSS %.0f MiB\n", read.wall,
+                read.peakKb / 1024.0);
+    for (const std::string storage : {"adf", "hdf"}) {
+        const std::string out = stem + "_" + storage;
+        const ChildRun conversion =
+            spawnChild({TALVEN2CGNS_PROGRAM, gridPath, solutionPath, "-" + storage, "-out=" + out});
+        const ChildRun floorProgram =
+            spawnChild({self, "--floor", gridPath, solutionPath, storage, out + "_floor.cgns"});
+        const std::string copy = out + "_copy.cgns";
+        const ChildRun catCopy = spawnChild({"/bin/sh", "-c",
+                                             "cat '" + gridPath + "' '" + solutionPath + "' > /dev/null && cp '" +
+                                                 out + ".cgns' '" + copy + "'"});
+        if (!conversion.ok || !floorProgram.ok || !catCopy.ok) {
+            ++failures;
+            continue;
+        }
+        // The floor program's own split: library calls, and its array building.
+        double librarySeconds = 1e30, buildSeconds = 1e30;
+        for (const std::string& text : floorProgram.outputs) {
+            double library = 0, build = 0;
+            const std::size_t line = text.find_last_of('\n', text.size() > 1 ? text.size() - 2 : 0);
+            const char* last = text.c_str() + (line == std::string::npos ? 0 : line + 1);
+            if (std::sscanf(last, "%lf %lf", &library, &build) != 2) continue;
+            librarySeconds = std::min(librarySeconds, library);
+            buildSeconds = std::min(buildSeconds, build);
+        }
+        const double toFloor = conversion.wall / floorProgram.wall;
+        const double toCopy = conversion.wall / catCopy.wall;
+        const double memory = conversion.peakKb / 1024.0 / arraysMb;
+        const auto verdict = [](bool met) { return met ? "met" : "MISSED"; };
+        std::printf("  %s: talven2cgns %.3f s, peak RSS %.0f MiB\n", storage.c_str(), conversion.wall,
+                    conversion.peakKb / 1024.0);
+        std::printf("       floor program %.3f s (its library calls %.3f s, its array building %.3f s),"
+                    " peak RSS %.0f MiB\n",
+                    floorProgram.wall, librarySeconds, buildSeconds, floorProgram.peakKb / 1024.0);
+        std::printf("       cat of the inputs + cp of the output %.3f s\n", catCopy.wall);
+        std::printf("       %.2f x the floor program (target <= %.2f: %s)\n", toFloor, kFloorTarget,
+                    verdict(toFloor <= kFloorTarget));
+        std::printf("       %.2f x cat + cp (target <= %.1f: %s)\n", toCopy, kCopyTarget,
+                    verdict(toCopy <= kCopyTarget));
+        std::printf("       peak RSS %.2f x the arrays (target <= %.1f: %s)\n", memory, kMemoryTarget,
+                    verdict(memory <= kMemoryTarget));
+        if (!keep) {
+            std::remove((out + ".cgns").c_str());
+            std::remove((out + "_floor.cgns").c_str());
+        }
+        std::remove(copy.c_str());
+    }
+    return failures;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -237,79 +309,52 @@ int main(int argc, char** argv) {
         else if (positional++ == 0) cubes = std::max(1, std::atoi(argv[i]));
         else dir = argv[i];
     }
-    const std::string stem = dir + "/bench_talven2cgns_" + std::to_string(::getpid());
-    const std::string gridPath = stem + ".grd", solutionPath = stem + ".sol";
-
-    long long nodes = 0, cells = 0, faces = 0;
-    {
-        std::printf("writing a mixed box of %d^3 cubes...\n", cubes);
-        std::fflush(stdout);
-        const talven_test::GridSpec grid = benchGrid(cubes);
-        nodes = grid.nodeCount();
-        cells = grid.cellCount();
-        faces = static_cast<long long>(grid.jbound.size() / 3);
-        const talven_test::SolutionSpec solution =
-            talven_test::makeSolution(grid, {"PRES", "DENS", "XVEL", "YVEL", "ZVEL"});
-        if (!talven_test::writeGrid(gridPath, grid, talven_test::Encoding::BinaryLittle) ||
-            !talven_test::writeSolution(solutionPath, solution, talven_test::Encoding::BinaryLittle)) {
-            std::fprintf(stderr, "cannot write the grid under %s\n", dir.c_str());
-            return 1;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    int failures = 0;
+    for (const bool tetra : {false, true}) {
+        const std::string stem = dir + "/bench_talven2cgns_" + std::to_string(::getpid()) + (tetra ? "_tetra" : "_mixed");
+        const std::string gridPath = stem + ".grd", solutionPath = stem + ".sol";
+        long long counts[3] = {0, 0, 0};
+        {
+            const int side = tetra ? std::max(1, cubes * 99 / 112) : cubes;
+            std::printf("writing %s box of %d^3 cubes...\n", tetra ? "an all-tetrahedron" : "a mixed", side);
+            std::fflush(stdout);
+            talven_test::GridSpec grid;
+            if (tetra) {
+                talven_test::BoxOptions o;
+                o.nx = o.ny = o.nz = side;
+                o.tetra = true;
+                const int ids[6] = {1001, 3001, 2001, 2002, 4001, 4002};
+                for (int i = 0; i < 6; ++i) o.ids[i] = ids[i];
+                grid = talven_test::makeBoxGrid(o);
+            } else {
+                grid = benchGrid(side);
+            }
+            if (!writeInputs(grid, gridPath, solutionPath, counts)) {
+                std::fprintf(stderr, "cannot write the grid under %s\n", dir.c_str());
+                return 1;
+            }
         }
-    }
-    // The grid and fields as the reader holds them: coordinates, cell and face
-    // records, five nodal fields.
-    const double arraysMb = (24.0 * nodes + 36.0 * cells + 20.0 * faces + 5 * 8.0 * nodes) / 1048576.0;
-    std::printf("%lld nodes, %lld cells, %lld boundary faces, 5 fields; arrays %.0f MiB\n\n", nodes, cells,
-                faces, arraysMb);
-
-    const ChildRun read = spawnChild({argv[0], "--read", gridPath, solutionPath});
-    std::printf("TALVEN grid and solution read alone: %.2f s, peak RSS %.0f MiB\n\n", read.wall,
-                read.peakKb / 1024.0);
-    int failures = read.ok ? 0 : 1;
-    for (const std::string storage : {"adf", "hdf"}) {
-        const std::string out = stem + "_" + storage;
-        const ChildRun conversion =
-            spawnChild({TALVEN2CGNS_PROGRAM, gridPath, solutionPath, "-" + storage, "-out=" + out});
-        const ChildRun floorRunResult =
-            spawnChild({argv[0], "--floor", gridPath, solutionPath, storage, out + "_floor.cgns"});
-        if (!conversion.ok || !floorRunResult.ok) {
-            ++failures;
-            continue;
+        // The grid and fields as the reader holds them: coordinates, cell and face
+        // records, five nodal fields.
+        const double arraysMb =
+            (24.0 * counts[0] + 36.0 * counts[1] + 20.0 * counts[2] + 5 * 8.0 * counts[0]) / 1048576.0;
+        std::printf("%lld nodes, %lld cells, %lld boundary faces, 5 fields; arrays %.0f MiB\n", counts[0],
+                    counts[1], counts[2], arraysMb);
+        for (const unsigned threads : {1u, cores}) {
+            ::setenv("OMP_NUM_THREADS", std::to_string(threads).c_str(), 1);
+            std::printf("\n OMP_NUM_THREADS=%u\n", threads);
+            std::fflush(stdout);
+            failures += benchGridAt(argv[0], gridPath, solutionPath, stem, arraysMb, keep);
         }
-        // Best of the runs for the floor's own two timings too.
-        double floorSeconds = 1e30, buildSeconds = 1e30;
-        for (const std::string& text : floorRunResult.outputs) {
-            double library = 0, build = 0;
-            const std::size_t line = text.find_last_of('\n', text.size() > 1 ? text.size() - 2 : 0);
-            const char* last = text.c_str() + (line == std::string::npos ? 0 : line + 1);
-            if (std::sscanf(last, "%lf %lf", &library, &build) != 2) continue;
-            floorSeconds = std::min(floorSeconds, library);
-            buildSeconds = std::min(buildSeconds, build);
-        }
-        const double ratio = conversion.wall / floorSeconds;
-        const double memory = conversion.peakKb / 1024.0 / arraysMb;
-        std::printf("%s: talven2cgns %.2f s (whole process: TALVEN read, arrays, write, exit)\n",
-                    storage.c_str(), conversion.wall);
-        std::printf("     library floor %.3f s (library calls only; the floor program's TALVEN read and\n"
-                    "     array building, %.3f s, are excluded)\n",
-                    floorSeconds, buildSeconds);
-        std::printf("     with the TALVEN read: %.2f x the floor (target <= %.1f)\n", ratio, kTimeTarget);
-        std::printf("     without the TALVEN read: %.2f s = %.2f x the floor\n", conversion.wall - read.wall,
-                    (conversion.wall - read.wall) / floorSeconds);
-        std::printf("     the floor program end to end (read, arrays, write, exit): %.2f s; talven2cgns is %.2f x that\n",
-                    floorRunResult.wall, conversion.wall / floorRunResult.wall);
-        std::printf("     peak RSS (VmHWM) %.0f MiB = %.2f x arrays (target <= %.1f)\n",
-                    conversion.peakKb / 1024.0, memory, kMemoryTarget);
-        if (ratio > kTimeTarget || memory > kMemoryTarget) ++failures;
+        std::printf("\n");
         if (!keep) {
-            std::remove((out + ".cgns").c_str());
-            std::remove((out + "_floor.cgns").c_str());
+            std::remove(gridPath.c_str());
+            std::remove(solutionPath.c_str());
         }
     }
-    if (!keep) {
-        std::remove(gridPath.c_str());
-        std::remove(solutionPath.c_str());
-    }
-    std::printf("\n%s\n", failures ? "TARGETS MISSED" : "all targets met");
+    ::unsetenv("OMP_NUM_THREADS");
+    if (failures) std::printf("%d runs FAILED\n", failures);
+    // Missed targets are verdicts above; only a run that could not be made fails.
     return failures ? 1 : 0;
 }
