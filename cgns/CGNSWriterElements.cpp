@@ -207,16 +207,14 @@ int CGNSWriter::writeElementsWithParentData(int base, int zone) {
     std::vector<char> inZone;
     if (!single) {
         inZone.assign(records.size(), 0);
-        for (std::size_t r = 0; r < records.size(); ++r) {
-            const ElementRecord& record = records[r];
+        records.forEach(0, records.size(), [&](std::size_t r, int, int count, const std::int32_t* nodes, int) {
             bool all = true;
-            for (int n = 0; n < record.numNodes && all; ++n)
-                all = nodeZoneMap_[record.nodes[n]] == zone - 1;
+            for (int n = 0; n < count && all; ++n) all = nodeZoneMap_[nodes[n]] == zone - 1;
             inZone[r] = all ? 1 : 0;
-        }
+        });
     }
-    auto isZoneCell = [&](std::size_t r) {
-        return elementDimension[records[r].kind] == 3 && (single || inZone[r]);
+    auto isZoneCell = [&](std::size_t r, int kind) {
+        return elementDimension[kind] == 3 && (single || inZone[r]);
     };
 
     // The parent of a face is searched among the cells of its first node; those
@@ -247,13 +245,13 @@ int CGNSWriter::writeElementsWithParentData(int base, int zone) {
                              static_cast<std::size_t>(cgnsKindInfo(count[0]).nodes);
             }
         } else {
-            for (std::size_t r = 0; r < records.size(); ++r) {
-                if (isZoneCell(r) && records[r].volumeId == volumeId) {
-                    kindsPresent |= 1u << records[r].kind;
-                    ++cells;
-                    nodeSlots += records[r].numNodes;
-                }
-            }
+            records.forEach(0, records.size(), [&](std::size_t r, int kind, int count, const std::int32_t*,
+                                                   int id) {
+                if (!isZoneCell(r, kind) || id != volumeId) return;
+                kindsPresent |= 1u << kind;
+                ++cells;
+                nodeSlots += static_cast<std::size_t>(count);
+            });
         }
         if (cells == 0) continue;  // a template section with no cell left
         int type = mixedType;
@@ -271,16 +269,16 @@ int CGNSWriter::writeElementsWithParentData(int base, int zone) {
         int* offset = mixed ? offsets.data() + 1 : nullptr;
         const int* local = nodeLocalIndex_.data();
         const int first = next;
-        for (std::size_t r = 0; r < records.size(); ++r) {
-            const ElementRecord& record = records[r];
-            if (!isZoneCell(r) || record.volumeId != volumeId) continue;
-            if (mixed) *out++ = cgnsKindInfo(record.kind).cgnsType;
-            for (int n = 0; n < record.numNodes; ++n) *out++ = local[record.nodes[n]] + 1;
+        records.forEach(0, records.size(), [&](std::size_t r, int kind, int count, const std::int32_t* nodes,
+                                               int id) {
+            if (!isZoneCell(r, kind) || id != volumeId) return;
+            if (mixed) *out++ = cgnsKindInfo(kind).cgnsType;
+            for (int n = 0; n < count; ++n) *out++ = local[nodes[n]] + 1;
             if (mixed) *offset++ = static_cast<int>(out - connectivity.data());
             recordElementNumber_[r] = next++ - 1;
-            for (int n = 0; n < record.numNodes; ++n)
-                if (wanted[record.nodes[n]]) nodeCells.emplace_back(record.nodes[n], static_cast<int>(r));
-        }
+            for (int n = 0; n < count; ++n)
+                if (wanted[nodes[n]]) nodeCells.emplace_back(nodes[n], static_cast<int>(r));
+        });
         written += cells;
         int section = 0;
         int status = writeSection(base, zone, names[l], type, first, next - 1,

@@ -65,31 +65,35 @@ int CGNSWriter::partitionZones(int* split, std::size_t* invalid, long long* conn
     nodeZoneMap_.assign(static_cast<std::size_t>(nodeCount_), -1);
 
     otherRecords_.clear();
-    for (std::size_t r = 0; r < records.size(); ++r) {
-        const ElementRecord& record = records[r];
-        if (invalid && !recordIsValid(record, nodeCount_)) {
+    bool stopped = false;
+    records.forEach(0, records.size(), [&](std::size_t r, int kind, int count, const std::int32_t* nodes,
+                                           int volumeId) {
+        if (stopped) return;
+        if (invalid && !recordIsValid(kind, count, nodes, volumeId, nodeCount_)) {
             *invalid = r;
-            return 0;
+            stopped = true;
+            return;
         }
-        if (connectivitySize) *connectivitySize += record.numNodes + 1;
-        if (elementDimension[record.kind] != 3) {
+        if (connectivitySize) *connectivitySize += count + 1;
+        if (elementDimension[kind] != 3) {
             otherRecords_.push_back(r);
-            continue;
+            return;
         }
-        if (static_cast<std::size_t>(record.volumeId) >= volumeZoneMap_.size())
-            volumeZoneMap_.resize(static_cast<std::size_t>(record.volumeId) + 1, 0);
-        const int d = volumeZoneMap_[record.volumeId];
+        if (static_cast<std::size_t>(volumeId) >= volumeZoneMap_.size())
+            volumeZoneMap_.resize(static_cast<std::size_t>(volumeId) + 1, 0);
+        const int d = volumeZoneMap_[volumeId];
         if (static_cast<int>(zoneInfos_.size()) <= d) zoneInfos_.resize(d + 1);
         WriterZoneInfo& info = zoneInfos_[d];
         ++info.elementTotal;
-        switch (record.kind) {
+        switch (kind) {
             case ELEM_TETRA: ++info.tetraCount; break;
             case ELEM_HEXA: ++info.hexaCount; break;
             case ELEM_PRISM: ++info.prismCount; break;
             default: ++info.pyramidCount; break;
         }
-        for (int n = 0; n < record.numNodes; ++n) nodeZoneMap_[record.nodes[n]] = d;
-    }
+        for (int n = 0; n < count; ++n) nodeZoneMap_[nodes[n]] = d;
+    });
+    if (stopped) return 0;
     for (int zone : nodeZoneMap_)
         if (zone >= 0) ++zoneInfos_[zone].nodeTotal;
     const int unplaced = placeOtherRecords(split);
