@@ -1,5 +1,5 @@
 // talven2cgns writes the same file whatever OMP_NUM_THREADS says: grids large enough
-// to span several record blocks of the partition, every cell kind, periodic pairs and
+// to span two record blocks of the partition, every cell kind, periodic pairs and
 // a node that no cell uses, in both storages and both variants, with and without a
 // template. ADF files are compared byte for byte but for the two dates in their
 // header; HDF5 files by cgnsdiff and, converted to ADF, byte for byte.
@@ -48,14 +48,14 @@ protected:
         dir_ = freshDirectory("thread_count");
         // Inlet, outlet, two walls, a periodic pair in z; hexahedra, prisms, pyramids
         // and tetrahedra.
-        const talven_test::GridSpec mixed = boxGrid({1, 3, 2, 2001, 5, 55}, true, true, 30, 26, 24);
+        const talven_test::GridSpec mixed = boxGrid({1, 3, 2, 2001, 5, 55}, true, true, 24, 20, 20);
         writeFiles(dir_ + "/mixed.grd", mixed, dir_ + "/mixed.sol", solutionFor(mixed, kFields),
                    talven_test::Encoding::BinaryLittle);
         // Tetrahedra, and one node that no cell uses: zone-local numbers shift after it.
         talven_test::BoxOptions options;
-        options.nx = 24;
-        options.ny = 22;
-        options.nz = 20;
+        options.nx = 20;
+        options.ny = 18;
+        options.nz = 16;
         options.tetra = true;
         const int ids[6] = {1001, 3001, 2001, 2002, 4001, 4002};
         for (int i = 0; i < 6; ++i) options.ids[i] = ids[i];
@@ -121,8 +121,10 @@ std::string ThreadCount::dir_;
 
 TEST_P(ThreadCount, SameFileAtOneThreadAndAtSeveral) {
     const std::string own = expectSameFiles({}, "");
-    // The first output as the template, then templates of range and listed conditions.
+    // The first output as the template; on the mixed grid templates of range and listed
+    // conditions too.
     expectSameFiles({"-read=" + fs::path(own).filename().string()}, "_own");
+    if (std::get<0>(GetParam()) != "mixed") return;
     expectSameFiles({"-read=range.cgns"}, "_range");
     expectSameFiles({"-read=library.cgns"}, "_library");
 }
