@@ -226,6 +226,8 @@ int CGNSWriter::writeElementsWithParentData(int base, int zone) {
 
     int next = 1;
     int written = 0;
+    IntBuffer cellConnectivity;
+    IntBuffer cellOffsets;
     BulkVector<int> connectivity;
     BulkVector<int> offsets;
     const WriterZoneInfo& info = zoneInfos_[zone - 1];
@@ -263,10 +265,12 @@ int CGNSWriter::writeElementsWithParentData(int base, int zone) {
         if (sourceTypes[l] == CGNS_ENUMV(TETRA_4)) type = mixedType;
 
         const bool mixed = type == mixedType;
-        connectivity.resize(nodeSlots + (mixed ? static_cast<std::size_t>(cells) : 0));
-        offsets.assign(mixed ? static_cast<std::size_t>(cells) + 1 : 0, 0);
-        int* out = connectivity.data();
-        int* offset = mixed ? offsets.data() + 1 : nullptr;
+        // Filled once and written once: no zero-filling first.
+        cellConnectivity.allocate(nodeSlots + (mixed ? static_cast<std::size_t>(cells) : 0));
+        cellOffsets.allocate(mixed ? static_cast<std::size_t>(cells) + 1 : 0);
+        int* out = cellConnectivity.data();
+        int* offset = mixed ? cellOffsets.data() + 1 : nullptr;
+        if (mixed) cellOffsets.data()[0] = 0;
         const int* local = nodeLocalIndex_.data();
         const int first = next;
         records.forEach(0, records.size(), [&](std::size_t r, int kind, int count, const std::int32_t* nodes,
@@ -274,7 +278,7 @@ int CGNSWriter::writeElementsWithParentData(int base, int zone) {
             if (!isZoneCell(r, kind) || id != volumeId) return;
             if (mixed) *out++ = cgnsKindInfo(kind).cgnsType;
             for (int n = 0; n < count; ++n) *out++ = local[nodes[n]] + 1;
-            if (mixed) *offset++ = static_cast<int>(out - connectivity.data());
+            if (mixed) *offset++ = static_cast<int>(out - cellConnectivity.data());
             recordElementNumber_[r] = next++ - 1;
             for (int n = 0; n < count; ++n)
                 if (wanted[nodes[n]]) nodeCells.emplace_back(nodes[n], static_cast<int>(r));
@@ -282,14 +286,14 @@ int CGNSWriter::writeElementsWithParentData(int base, int zone) {
         written += cells;
         int section = 0;
         int status = writeSection(base, zone, names[l], type, first, next - 1,
-                                  connectivity.data(), offsets.data(), &section);
+                                  cellConnectivity.data(), cellOffsets.data(), &section);
         if (status != 0) {
             queueLibraryError();
             return status;
         }
     }
-    BulkVector<int>().swap(connectivity);
-    BulkVector<int>().swap(offsets);
+    cellConnectivity.release();
+    cellOffsets.release();
     const int expected = info.volumeCount();
     if (written != expected) {
         std::printf("Internal error on volume cell count %d / %d\n", written, expected);

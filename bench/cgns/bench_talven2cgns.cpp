@@ -4,7 +4,7 @@
 //   - the floor program: a minimal program that reads the same TALVEN files and
 //     writes the same CGNS content through the library (--floor below);
 //   - `cat` of the two inputs plus `cp` of the output, one shell command.
-// Every figure is a whole process against a whole process, best of three runs; the
+// Every figure is a whole process against a whole process, best of five runs; the
 // peak resident size (VmHWM, from wait4) belongs to that run alone.
 //
 //   bench_talven2cgns [cubes-per-side (default 112)] [directory (default /tmp)] [--keep]
@@ -37,7 +37,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;
 constexpr double kFloorTarget = 1.15;  // talven2cgns / the floor program
 constexpr double kCopyTarget = 2.0;    // talven2cgns / cat of the inputs + cp of the output
 constexpr double kMemoryTarget = 1.5;  // peak RSS / the grid and field arrays
