@@ -364,25 +364,6 @@ TEST_F(Conversion, CylindricalGridKeepsItsCoordinates) {
     }
 }
 
-// A single layer of flat hexahedra (upper nodes equal to the lower ones), as the
-// two-dimensional grids that -2d extrudes; bottom faces carry id 2.
-talven_test::GridSpec flatGrid(int nx, int ny) {
-    talven_test::GridSpec g;
-    for (int j = 0; j <= ny; ++j)
-        for (int i = 0; i <= nx; ++i) g.xyz.insert(g.xyz.end(), {double(i), double(j), 0.0});
-    talven_test::CellBlock block;
-    block.type = 1;
-    int cell = 0;
-    for (int j = 0; j < ny; ++j)
-        for (int i = 0; i < nx; ++i) {
-            const int a = j * (nx + 1) + i + 1, b = a + 1, c = b + nx + 1, d = a + nx + 1;
-            block.nodes.insert(block.nodes.end(), {a, b, c, d, a, b, c, d});
-            g.jbound.insert(g.jbound.end(), {2, 1, ++cell});
-        }
-    g.blocks.push_back(block);
-    return g;
-}
-
 // -2d: the nodes twice, the upper half of each cell's nodes on the second copy,
 // and every field twice.
 TEST_F(Conversion, TwoDimensionalModeDoublesNodesAndFields) {

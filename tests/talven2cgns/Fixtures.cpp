@@ -27,6 +27,23 @@ talven_test::SolutionSpec solutionFor(
     return s;
 }
 
+talven_test::GridSpec flatGrid(int nx, int ny) {
+    talven_test::GridSpec g;
+    for (int j = 0; j <= ny; ++j)
+        for (int i = 0; i <= nx; ++i) g.xyz.insert(g.xyz.end(), {double(i), double(j), 0.0});
+    talven_test::CellBlock block;
+    block.type = 1;
+    int cell = 0;
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+            const int a = j * (nx + 1) + i + 1, b = a + 1, c = b + nx + 1, d = a + nx + 1;
+            block.nodes.insert(block.nodes.end(), {a, b, c, d, a, b, c, d});
+            g.jbound.insert(g.jbound.end(), {2, 1, ++cell});
+        }
+    g.blocks.push_back(block);
+    return g;
+}
+
 void writeFiles(const std::string& gridPath, const talven_test::GridSpec& grid,
                 const std::string& solutionPath, const talven_test::SolutionSpec& solution,
                 talven_test::Encoding encoding) {

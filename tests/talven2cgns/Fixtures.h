@@ -17,6 +17,10 @@ inline const std::string& programPath() {
 talven_test::GridSpec boxGrid(const std::vector<int>& ids, bool mixed, bool periodicZ,
                               int nx = 2, int ny = 2, int nz = 2);
 
+// A single layer of flat hexahedra (upper nodes equal to the lower ones), as the
+// two-dimensional grids that -2d extrudes; bottom faces carry id 2.
+talven_test::GridSpec flatGrid(int nx, int ny);
+
 // A solution over the grid's nodes with one field per (key, descriptor) pair.
 talven_test::SolutionSpec solutionFor(const talven_test::GridSpec& grid,
                                       const std::vector<std::pair<std::string, std::string>>& fields);

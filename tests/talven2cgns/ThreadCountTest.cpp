@@ -1,8 +1,9 @@
 // talven2cgns writes the same file whatever OMP_NUM_THREADS says: grids large enough
-// to span two record blocks of the partition, every cell kind, periodic pairs and
-// a node that no cell uses, in both storages and both variants, with and without a
-// template. ADF files are compared byte for byte but for the two dates in their
-// header; HDF5 files by cgnsdiff and, converted to ADF, byte for byte.
+// to span two record blocks of the partition, every cell kind, periodic pairs, a node
+// that no cell uses and an extruded two-dimensional grid, in both storages and both
+// variants, with and without a template. ADF files are compared byte for byte but for
+// the two dates in their header; HDF5 files by cgnsdiff and, converted to ADF, byte
+// for byte.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -67,6 +68,10 @@ protected:
                 if (node > spare) ++node;
         writeFiles(dir_ + "/tetra.grd", tetra, dir_ + "/tetra.sol", solutionFor(tetra, kFields),
                    talven_test::Encoding::BinaryLittle);
+        // A flat layer that -2d extrudes: cell nodes shifted onto the second copy.
+        const talven_test::GridSpec flat = flatGrid(200, 180);
+        writeFiles(dir_ + "/flat.grd", flat, dir_ + "/flat.sol", solutionFor(flat, kFields),
+                   talven_test::Encoding::BinaryLittle);
         template_box::FileSpec range;
         range.zones[0].bcs = {template_box::BcForm::Points, template_box::BcForm::Surfacic,
                               template_box::BcForm::List, template_box::BcForm::Range};
@@ -81,6 +86,7 @@ protected:
         const auto& [grid, storage, cfx] = GetParam();
         std::vector<std::string> args = {grid + ".grd", grid + ".sol", "-" + storage, "-out=" + out};
         if (cfx) args.push_back("-type=cfx");
+        if (grid == "flat") args.push_back("-2d");
         args.insert(args.end(), flags.begin(), flags.end());
         const ProgramResult r = runProgram(programPath(), args, dir_, {{"OMP_NUM_THREADS", threads}},
                                            {"TALVEN2CGNS_STDFIELDS"});
@@ -131,7 +137,7 @@ TEST_P(ThreadCount, SameFileAtOneThreadAndAtSeveral) {
 
 INSTANTIATE_TEST_SUITE_P(
     Grids, ThreadCount,
-    ::testing::Combine(::testing::Values(std::string("mixed"), std::string("tetra")),
+    ::testing::Combine(::testing::Values(std::string("mixed"), std::string("tetra"), std::string("flat")),
                        ::testing::Values(std::string("adf"), std::string("hdf")), ::testing::Bool()),
     [](const ::testing::TestParamInfo<std::tuple<std::string, std::string, bool>>& info) {
         return std::get<0>(info.param) + "_" + std::get<1>(info.param) +
