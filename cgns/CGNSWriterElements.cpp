@@ -207,7 +207,8 @@ int CGNSWriter::writeElementsWithParentData(int base, int zone) {
     std::vector<char> inZone;
     if (!single) {
         inZone.assign(records.size(), 0);
-        records.forEach(0, records.size(), [&](std::size_t r, int, int count, const std::int32_t* nodes, int) {
+        records.forEach(0, records.size(), [&](std::size_t r, int, int count,
+                                               const std::int32_t* nodes, int) {
             bool all = true;
             for (int n = 0; n < count && all; ++n) all = nodeZoneMap_[nodes[n]] == zone - 1;
             inZone[r] = all ? 1 : 0;

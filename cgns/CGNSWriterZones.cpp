@@ -259,7 +259,8 @@ int CGNSWriter::partitionSingleZone(int* split, std::size_t* invalid,
     // Records that changed since setCells no longer fit the sections it sized.
     bool fits = true;
     for (int kind : sectionKindOrder)
-        if (elementDimension[kind] == 3) fits = fits && volumeCounts[kind] <= static_cast<int>(kindCounts_[kind]);
+        if (elementDimension[kind] == 3)
+            fits = fits && volumeCounts[kind] <= static_cast<int>(kindCounts_[kind]);
 
     if (fits) {
         // Where each block's cells of a kind start within the kind's section.
@@ -273,10 +274,11 @@ int CGNSWriter::partitionSingleZone(int* split, std::size_t* invalid,
         }
 #pragma omp parallel for schedule(dynamic, 4)
         for (std::ptrdiff_t b = 0; b < blocks; ++b) {
+            const std::array<int, 10>& first = start[static_cast<std::size_t>(b)];
             int* out[10];
             for (int kind : sectionKindOrder)
                 out[kind] = sectionConnectivity_[kind].data() +
-                            static_cast<std::size_t>(start[static_cast<std::size_t>(b)][static_cast<std::size_t>(kind)]) *
+                            static_cast<std::size_t>(first[static_cast<std::size_t>(kind)]) *
                                 static_cast<std::size_t>(cgnsKindTable[kind].nodes);
             const std::size_t last = std::min(total, (static_cast<std::size_t>(b) + 1) * blockSize);
             records.forEach(static_cast<std::size_t>(b) * blockSize, last,

@@ -312,7 +312,8 @@ int main(int argc, char** argv) {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     int failures = 0;
     for (const bool tetra : {false, true}) {
-        const std::string stem = dir + "/bench_talven2cgns_" + std::to_string(::getpid()) + (tetra ? "_tetra" : "_mixed");
+        const std::string stem =
+            dir + "/bench_talven2cgns_" + std::to_string(::getpid()) + (tetra ? "_tetra" : "_mixed");
         const std::string gridPath = stem + ".grd", solutionPath = stem + ".sol";
         long long counts[3] = {0, 0, 0};
         {

@@ -116,7 +116,8 @@ protected:
             EXPECT_TRUE(adfBytesWithoutDates(a) == adfBytesWithoutDates(b)) << tag << ": " << a << " " << b;
         } else {
             EXPECT_FALSE(fileBytes(one).empty()) << one;
-            EXPECT_TRUE(adfBytesWithoutDates(one) == adfBytesWithoutDates(many)) << tag << ": " << one << " " << many;
+            EXPECT_TRUE(adfBytesWithoutDates(one) == adfBytesWithoutDates(many))
+                << tag << ": " << one << " " << many;
         }
         return one;
     }
