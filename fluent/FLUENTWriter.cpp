@@ -28,10 +28,18 @@ int FLUENTWriter::fail(const std::string& text) {
     return kStatusFailed;
 }
 
+// The second number of the template's machine configuration. A file without
+// one declares no byte order: its binary words are read big-endian, so ours
+// are written so too.
 void FLUENTWriter::readTemplateByteOrder() {
-    if (!templateReader_ || templateReader_->sections().size() < 3) return;
+    if (!templateReader_) return;
+    const int config = templateReader_->findSection(0, 4);
+    if (config < 0) {
+        setTargetBigEndian(1);
+        return;
+    }
     int value = 0;
-    if (std::sscanf(templateReader_->sectionHeader(2).c_str(), "%*d %d", &value) == 1)
+    if (std::sscanf(templateReader_->sectionHeader(config).c_str(), "%*d %d", &value) == 1)
         setTargetBigEndian(value);
 }
 

@@ -61,11 +61,16 @@ public:
     // Index of the face with this key (1-based ids) among the keyed faces; -1.
     std::int32_t findFace(const FaceKey& key) const;
 
-    // Shadow faces from the periodic node lists (0-based); 0, or 2 on a stop.
+    // Shadow faces from the periodic node lists (0-based); 0, or
+    // kStatusUnpairedPeriodic when a periodic face has no image face in another
+    // zone (errorText() names the first such face).
+    static constexpr int kStatusUnpairedPeriodic = 2;
     int computePeriodicityShadowFaces(const std::vector<int>& firstNodes,
                                       const std::vector<int>& secondNodes);
 
     // Case file: 0, or kStatusFailed (not created, write error, empty mesh).
+    // The data file takes the case path with its final ".cas" as ".dat".
+    static std::string dataPathOf(const std::string& casePath);
     int writeCase(const std::string& path, bool binary, bool msh);
 
     // Data file.
@@ -80,8 +85,10 @@ public:
     int ensureDatOpen();
     double faceArea(const FluentFaceRecord& face) const;
 
-    // Copy of the template case with new node coordinates; not available in
-    // this build (returns false with a message in errorText()).
+    // Copy of the template case, section by section, with every node section
+    // replaced by the given coordinates (3 per node); false (errorText() tells
+    // why) when the output cannot be created or written or the template cannot
+    // be read back.
     bool writeModifiedNodesCase(const std::string& path, std::int32_t nodeCount,
                                 const double* coordinates, FLUENTReader* reader);
 
@@ -129,6 +136,11 @@ private:
     // Contiguous runs of one cell zone in cell order, from the first cell zone on.
     const std::vector<CellRun>& cellRuns();
     int writeCaseHeader();
+    // Nodes first to last (1-based) of xyz as one node section.
+    int writeNodeSection(std::int32_t zone, std::int32_t first, std::int32_t last, std::int32_t type,
+                         const double* xyz);
+    // One template section as the node copy writes it; 0 or kStatusFailed.
+    int copyTemplateSection(int index, std::int32_t nodeCount, const double* xyz);
     int copyTemplateDatHeader();
     int writeDatHeader();
     // Face zone list of the face sections and the face numbering over it.

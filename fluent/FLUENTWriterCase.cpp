@@ -42,6 +42,14 @@ struct BinaryFaceLine {
 
 }  // namespace
 
+// The case path with only a final ".cas" replaced: "my.case.v2.cas" gives
+// "my.case.v2.dat", a path without that ending gets ".dat" appended.
+std::string FLUENTWriter::dataPathOf(const std::string& casePath) {
+    const std::size_t n = casePath.size();
+    if (n >= 4 && casePath.compare(n - 4, 4, ".cas") == 0) return casePath.substr(0, n - 4) + ".dat";
+    return casePath + ".dat";
+}
+
 int FLUENTWriter::sectionId(int asciiId) const {
     if (!binary_) return asciiId;
     const FLUENTReader* precisionSource = templateReader_;
@@ -62,10 +70,7 @@ int FLUENTWriter::writeCase(const std::string& path, bool binary, bool msh) {
         casePath_ = path;
         if (caseFile_) caseCreated_ = true;
     }
-    if (caseFile_) {
-        const std::size_t at = path.find(".cas");
-        dataPath_ = (at == std::string::npos ? path : path.substr(0, at)) + ".dat";
-    }
+    if (caseFile_) dataPath_ = dataPathOf(path);
     if (templateReader_) readTemplateByteOrder();
     if (!caseFile_) return fail("FLUENTWriter - Cannot create case file " + path);
 
@@ -308,27 +313,37 @@ int FLUENTWriter::writeShadowFaces() {
 }
 
 int FLUENTWriter::writeNodes() {
-    FluentOutput& out = *caseOut_;
-    const bool binary = binary_ != 0;
     std::int32_t zone = 1;
     if (templateReader_) {
         const std::vector<std::int32_t> zones = templateReader_->nodeZoneIds();
         if (zones.size() > 1) printLine("WARNING: reader with multiple node zone IDs - will be merged to single");
         if (!zones.empty()) zone = zones.front();
     }
+    return writeNodeSection(zone, 1, nodeCount_, 1, coordinates_.empty() ? nullptr : coordinates_.data());
+}
+
+int FLUENTWriter::writeNodeSection(std::int32_t zone, std::int32_t first, std::int32_t last, std::int32_t type,
+                                   const double* xyz) {
+    FluentOutput& out = *caseOut_;
+    const bool binary = binary_ != 0;
     const int id = sectionId(10);
     const bool single = id == 2010;
     out.text("(");
     out.dec(id);
     out.text(" (");
     out.hex(zone);
-    out.text(" 1 ");
-    out.hex(nodeCount_);
-    out.text(" 1 3)\n(");
+    out.text(" ");
+    out.hex(first);
+    out.text(" ");
+    out.hex(last);
+    out.text(" ");
+    out.hex(type);
+    out.text(" 3)\n(");
     if (!binary) out.text("\n");
-    const std::size_t n = static_cast<std::size_t>(nodeCount_);
-    for (std::size_t i = 0; i < n && !coordinates_.empty(); ++i) {
-        const double* p = &coordinates_[i * 3];
+    const std::size_t begin = first > 0 ? static_cast<std::size_t>(first) - 1 : 0;
+    const std::size_t end = last >= first && first > 0 ? static_cast<std::size_t>(last) : 0;
+    for (std::size_t i = begin; i < end && xyz; ++i) {
+        const double* p = &xyz[i * 3];
         for (int k = 0; k < 3; ++k) {
             if (binary) {
                 if (single)
@@ -340,7 +355,7 @@ int FLUENTWriter::writeNodes() {
                 out.scientific(p[k], 16);
             }
         }
-        if (!binary && i + 1 < n) out.text("\n");
+        if (!binary && i + 1 < end) out.text("\n");
     }
     endSection(out, binary, id);
     return 0;

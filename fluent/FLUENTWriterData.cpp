@@ -393,9 +393,3 @@ double FLUENTWriter::faceArea(const FluentFaceRecord& face) const {
     if (face.nodeCount == 3) return triangle(face.nodes[0], face.nodes[1], face.nodes[2]);
     return triangle(face.nodes[0], face.nodes[1], face.nodes[2]) + triangle(face.nodes[0], face.nodes[3], face.nodes[2]);
 }
-
-bool FLUENTWriter::writeModifiedNodesCase(const std::string& path, std::int32_t, const double*, FLUENTReader*) {
-    errorText_ = "FLUENTWriter - Copying a template case with new nodes into " + path +
-                 " is not available in this version";
-    return false;
-}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "FLUENTReader.h"
 #include "FLUENTWriterSections.h"
@@ -10,6 +11,16 @@
 // its image face, whose zone becomes the shadow zone.
 
 using namespace fluent_writer;
+
+namespace {
+
+std::string faceText(const FluentFaceRecord& f) {
+    std::string s = "the periodic face with nodes";
+    for (int k = 0; k < f.nodeCount && k < 4; ++k) s += " " + std::to_string(f.nodes[k]);
+    return s + " (zone " + std::to_string(f.zone) + ")";
+}
+
+}  // namespace
 
 int FLUENTWriter::computePeriodicityShadowFaces(const std::vector<int>& firstNodes,
                                                 const std::vector<int>& secondNodes) {
@@ -40,15 +51,23 @@ int FLUENTWriter::computePeriodicityShadowFaces(const std::vector<int>& firstNod
             ids[k] = n > 0 && n <= nodeCount_ ? image[static_cast<std::size_t>(n)] : 0;
             if (ids[k] == 0) {
                 std::printf("%s\n%d\n", kNoNode[k], n);
-                return 2;
+                errorText_ = "FLUENTWriter - " + faceText(f) + " has no periodic image of node " + std::to_string(n);
+                return kStatusUnpairedPeriodic;
             }
         }
         const std::int32_t shadow = findFace(keyOfIds(ids, f.nodeCount));
         if (shadow < 0) {
             printLine("FLUENTWriter::computePeriodicityShadowFaces - Error, no such periodic face using projected shadow nodes");
-            return 2;
+            errorText_ = "FLUENTWriter - " + faceText(f) + " has no periodic image face";
+            return kStatusUnpairedPeriodic;
         }
         const std::int32_t shadowZone = faceList_[static_cast<std::size_t>(shadow)].zone;
+        // A zone paired with itself has no shadow side: both periodic sides carry one code.
+        if (shadowZone == f.zone) {
+            errorText_ = "FLUENTWriter - " + faceText(f) + " has its periodic image in its own zone: "
+                         "both periodic sides lie in one zone";
+            return kStatusUnpairedPeriodic;
+        }
         std::int32_t& shadowType = zoneTypes_[shadowZone];
         if (shadowType == FLUENT_ZONE_PERIODIC)
             shadowType = FLUENT_ZONE_PERIODIC_SHADOW;

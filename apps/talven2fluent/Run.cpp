@@ -27,6 +27,7 @@ public:
 
 private:
     int handOverGrid();
+    int reportShadowFaces(int status);
     int writeSolution();
     int failWrite(const char* what, const std::string& path, bool keepCase);
     int failData() { return failWrite("DAT", writer_.dataPath(), true); }
@@ -88,15 +89,26 @@ int Conversion::handOverGrid() {
     if (s_.readTemplate) {
         zonesFromTemplate(tmpl_, writer_, hasMaterials);
         if (!tmpl_.shadowFacePairs().empty())
-            writer_.computePeriodicityShadowFaces(partners, nodes);
+            return reportShadowFaces(writer_.computePeriodicityShadowFaces(partners, nodes));
         return 0;
     }
     zonesFromBoundaryIds(grid_, writer_, maps, s_.noPeriod);
     if (!s_.noPeriod) {
         std::printf("Computing periodicity\n");
-        writer_.computePeriodicityShadowFaces(partners, nodes);
+        return reportShadowFaces(writer_.computePeriodicityShadowFaces(partners, nodes));
     }
     return 0;
+}
+
+// A periodic face without its image would leave a partial shadow-face section:
+// the mesh is refused before any file is written.
+int Conversion::reportShadowFaces(int status) {
+    if (status == 0) return 0;
+    std::printf("ERROR: %s\n", writer_.errorText().c_str());
+    if (!s_.readTemplate)
+        std::printf("ERROR: the periodic faces cannot be paired; -noperiod writes the zones without "
+                    "periodic pairing\n");
+    return 1;
 }
 
 // A file that cannot be written completely is not left behind; a complete case
@@ -150,7 +162,7 @@ int Conversion::writeSolution() {
             return failData();
     }
     if (writer_.endDat() != 0) return failData();
-    std::printf("== Wrote DAT file: %s.dat\n", s_.outputBase.c_str());
+    std::printf("== Wrote DAT file: %s\n", writer_.dataPath().c_str());
     return 0;
 }
 
@@ -220,7 +232,11 @@ int runTalven2Fluent(int argc, char** argv) {
     const bool useTemplate = settings.readTemplate || settings.modifyNodes;
     if (useTemplate) {
         const std::string cas = settings.templateBase + ".cas";
-        if (tmpl.read(cas.c_str(), 1) != 0) std::printf("ERROR: reading %s\n", cas.c_str());
+        // Going on with a half-read template would write a case without its zones.
+        if (tmpl.read(cas.c_str(), 1) != 0) {
+            std::printf("ERROR: reading %s\n", cas.c_str());
+            return 1;
+        }
     }
     int status;
     {

@@ -272,6 +272,37 @@ TEST(WriterShadowFaces, MissingImageNodeStopsWithItsPosition) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "FLUENTWriter::computePeriodicityShadowFaces - Error, no such periodic node on shadow face (hi #2)\n4\n");
     EXPECT_TRUE(w.hasShadowFaces());
+    EXPECT_EQ(w.errorText(),
+              "FLUENTWriter - the periodic face with nodes 1 2 4 3 (zone 6) has no periodic image of node 4");
+}
+
+TEST(WriterShadowFaces, MissingImageFaceIsNamed) {
+    const TestMesh m = makeBoxMesh(1, 1, 1, false);
+    FLUENTWriter w(nullptr);
+    std::vector<int> bottom, top;
+    periodicBox(w, m, 1, 12, bottom, top);
+    // Two bottom nodes share one image: the image face does not exist.
+    top[1] = top[0];
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(w.computePeriodicityShadowFaces(bottom, top), FLUENTWriter::kStatusUnpairedPeriodic);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "FLUENTWriter::computePeriodicityShadowFaces - Error, no such periodic face using projected shadow nodes\n");
+    EXPECT_EQ(w.errorText(), "FLUENTWriter - the periodic face with nodes 1 2 4 3 (zone 6) has no periodic image face");
+}
+
+TEST(WriterShadowFaces, BothSidesInOneZoneAreRefused) {
+    const TestMesh m = makeBoxMesh(1, 1, 1, false);
+    FLUENTWriter w(nullptr);
+    std::vector<int> bottom, top;
+    periodicBox(w, m, 1, 12, bottom, top);
+    for (const FluentFaceRecord& f : std::vector<FluentFaceRecord>(w.faces()))
+        if (f.zone == 7) {
+            FaceKey key = keyOf(f);
+            w.setFaceZoneId(key, 6, 0);
+        }
+    EXPECT_EQ(w.computePeriodicityShadowFaces(bottom, top), FLUENTWriter::kStatusUnpairedPeriodic);
+    EXPECT_NE(w.errorText().find("(zone 6) has its periodic image in its own zone"), std::string::npos)
+        << w.errorText();
 }
 
 TEST(WriterShadowFaces, ImageInWallZoneIsInconsistentButKept) {

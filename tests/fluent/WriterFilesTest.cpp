@@ -314,7 +314,9 @@ TEST(WrittenFiles, DataPathFollowsTheCasePath) {
     const std::string dir = scratchPath("paths");
     ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
     const std::pair<std::string, std::string> cases[] = {
-        {"out.cas", "out.dat"}, {"a.cas.b", "a.dat"}, {"abc", "abc.dat"}};
+        {"out.cas", "out.dat"},           {"a.cas.b", "a.cas.b.dat"},     {"abc", "abc.dat"},
+        {"my.case.v2.cas", "my.case.v2.dat"}, {"x.cas.cas", "x.cas.dat"}, {"cas", "cas.dat"},
+        {".cas", ".dat"}};
     for (const auto& c : cases) {
         FLUENTWriter w(nullptr);
         feedWriter(w, m);
