@@ -140,18 +140,20 @@ int handOverCells(const CellRecord* cells, int count, const std::vector<int>& ma
     return kCellsDone;
 }
 
-void assignTemplateCellZones(TALVENReader& grid, FLUENTWriter& writer, const NodeMaps& maps,
-                             const std::vector<int>& cellZoneIds) {
-    const CellRecord* cells = grid.cells();
+// A node held by cells of one volume only carries that volume, so the volume
+// found through the nodes is always the cell's own material id; taking that id
+// directly also places cells whose nodes are all shared between volumes.
+std::string assignTemplateCellZones(TALVENReader& grid, FLUENTWriter& writer,
+                                    const std::vector<int>& cellZoneIds) {
+    const std::vector<int>& materials = grid.materials();
     for (int k = 0; k < grid.cellCount(); ++k) {
-        int volume = -1;
-        for (int j = 0; j < cells[k].numNodes; ++j) {
-            const int v = maps.nodeVolumeId[cells[k].nodes[j]];
-            if (v >= 0) volume = v;
-        }
-        if (volume >= 0 && volume < static_cast<int>(cellZoneIds.size()))
-            writer.setCellZone(k, cellZoneIds[volume]);
+        const int volume = materials[static_cast<std::size_t>(k)];
+        if (volume >= static_cast<int>(cellZoneIds.size()))
+            return "cell " + std::to_string(k + 1) + " has the material id " + std::to_string(volume) +
+                   ", but the template has " + std::to_string(cellZoneIds.size()) + " cell zone(s)";
+        writer.setCellZone(k, cellZoneIds[static_cast<std::size_t>(volume)]);
     }
+    return std::string();
 }
 
 void handOverPorousJumpFaces(TALVENReader& grid, FLUENTWriter& writer) {

@@ -48,6 +48,8 @@ int Conversion::modifyNodes() {
     }
     if (!writer_.writeModifiedNodesCase(casePath(), grid_.nodeCount(), grid_.coordinates(), &tmpl_)) {
         std::printf("ERROR: Processing output fluent file\n");
+        if (!writer_.errorText().empty()) std::printf("%s\n", writer_.errorText().c_str());
+        if (writer_.caseCreated()) unlink(casePath().c_str());
         return 1;
     }
     std::printf("...done\n");
@@ -77,7 +79,13 @@ int Conversion::handOverGrid() {
     const bool hasMaterials = !grid_.materials().empty();
     if (hasMaterials) {
         // Template zones are given before the sort, so grid cell k is still writer cell k.
-        if (s_.readTemplate) assignTemplateCellZones(grid_, writer_, maps, tmpl_.cellZoneIds());
+        if (s_.readTemplate) {
+            const std::string problem = assignTemplateCellZones(grid_, writer_, tmpl_.cellZoneIds());
+            if (!problem.empty()) {
+                std::printf("ERROR: %s.cas: %s\n", s_.templateBase.c_str(), problem.c_str());
+                return 1;
+            }
+        }
         std::printf("Compacting multi-material cell zones\n");
         writer_.sortCellsByZone();
     }
