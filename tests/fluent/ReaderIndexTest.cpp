@@ -41,8 +41,9 @@ TEST(ReaderIndex, BinaryCaseSectionsAndBodies) {
     const std::string path = writeCase(m, true);
     FLUENTReader r;
     r.setVerbose(0);
-    // The content steps are not available: the read fails after indexing.
-    EXPECT_NE(r.read(path.c_str(), 1), 0);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(r.read(path.c_str(), 1), 0) << r.errorText();
+    testing::internal::GetCapturedStdout();
     EXPECT_EQ(ids(r), (std::vector<int>{0, 0, 4, 0, 2, 0, 12, 13, 10, 3012, 3013, 3013, 3013, 3010}));
     EXPECT_EQ(r.dimension(), 3);
     EXPECT_TRUE(r.isBinary());
@@ -146,7 +147,7 @@ TEST(ReaderIndex, TruncatedTrailerEndsTheSearch) {
     r.setVerbose(0);
     testing::internal::CaptureStdout();
     r.read(path.c_str(), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR SEARCHING END OF SECTION\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("ERROR SEARCHING END OF SECTION\n", 0), 0u);
     EXPECT_EQ(ids(r), (std::vector<int>{2, 3010}));
 }
 
@@ -162,11 +163,12 @@ TEST(ReaderIndex, ClosedFileHasNoBodies) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR : Target file has been closed\n");
 }
 
-TEST(ReaderIndex, DataFileReadingIsNotAvailableYet) {
+TEST(ReaderIndex, MissingDataFileIsRefused) {
     FLUENTReader r;
     r.setVerbose(0);
-    EXPECT_NE(r.openSolution("/tmp/x.dat"), 0);
-    EXPECT_FALSE(r.errorText().empty());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(r.openSolution("/no/such/x.dat"), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Cannot open /no/such/x.dat\n");
 }
 
 }  // namespace

@@ -1,0 +1,160 @@
+#include "ReaderTestSupport.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+#include "FLUENTReader.h"
+#include "FluentCellTypes.h"
+
+std::string fixturePath(const std::string& name) { return std::string(FLUENT_FIXTURE_DIR) + "/" + name; }
+
+namespace {
+
+// End of the group whose "(" is at text[open]: the index of its ")".
+std::size_t groupEnd(const std::string& text, std::size_t open) {
+    int depth = 0;
+    for (std::size_t i = open; i < text.size(); ++i) {
+        if (text[i] == '(') ++depth;
+        if (text[i] == ')' && --depth == 0) return i;
+    }
+    return std::string::npos;
+}
+
+void putWord(std::string& out, std::uint64_t bits, int bytes, bool bigEndian) {
+    for (int i = 0; i < bytes; ++i) {
+        const int shift = 8 * (bigEndian ? bytes - 1 - i : i);
+        out += static_cast<char>((bits >> shift) & 0xff);
+    }
+}
+
+std::string encodeBody(int id, const std::string& body, int precision, bool bigEndian) {
+    std::istringstream in(body);
+    std::string out, token;
+    while (in >> token) {
+        if (id == 10) {
+            const double v = std::strtod(token.c_str(), nullptr);
+            if (precision == 1) {
+                const float f = static_cast<float>(v);
+                std::uint32_t b;
+                std::memcpy(&b, &f, 4);
+                putWord(out, b, 4, bigEndian);
+            } else {
+                std::uint64_t b;
+                std::memcpy(&b, &v, 8);
+                putWord(out, b, 8, bigEndian);
+            }
+        } else {
+            const long v = std::strtol(token.c_str(), nullptr, id == 12 ? 10 : 16);
+            putWord(out, static_cast<std::uint32_t>(v), 4, bigEndian);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string recodeBinary(const std::string& text, int precision, bool bigEndian) {
+    std::string out = "(4 (60 " + std::string(bigEndian ? "1" : "0") + " 0 1 2 4 4 4 8 4 4))\n";
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] != '(') {
+            out += text[i++];
+            continue;
+        }
+        const std::size_t end = groupEnd(text, i);
+        if (end == std::string::npos) {
+            out += text.substr(i);
+            break;
+        }
+        const std::string section = text.substr(i, end - i + 1);
+        const int id = std::atoi(section.c_str() + 1);
+        const std::size_t head = section.find('(', 1);
+        const std::size_t headEnd = head == std::string::npos ? head : groupEnd(section, head);
+        const std::size_t body = headEnd == std::string::npos ? headEnd : section.find('(', headEnd);
+        if ((id == 10 || id == 12 || id == 13 || id == 18) && body != std::string::npos) {
+            const std::size_t bodyEnd = groupEnd(section, body);
+            const int binaryId = (precision == 1 ? 2000 : 3000) + id;
+            out += "(" + std::to_string(binaryId) + " " + section.substr(head, headEnd - head + 1) + "\n(";
+            out += encodeBody(id, section.substr(body + 1, bodyEnd - body - 1), precision, bigEndian);
+            out += ")\nEnd of Binary Section   " + std::to_string(binaryId) + ")";
+        } else {
+            out += section;
+        }
+        i = end + 1;
+    }
+    return out;
+}
+
+double shapeVolume(std::int32_t type, const double* const points[8]) {
+    const FluentCellShape* shape = fluentCellShape(type);
+    if (!shape) return 0;
+    // Each face row's normal points into the cell: the divergence theorem
+    // over a fan of every face gives minus the volume.
+    double sum = 0;
+    for (int f = 0; f < shape->faceCount; ++f) {
+        const int* row = shape->faceNodes[f];
+        for (int t = 1; t + 1 < shape->faceNodeCount[f]; ++t) {
+            const double* p = points[row[0]];
+            double a[3], b[3];
+            for (int d = 0; d < 3; ++d) {
+                a[d] = points[row[t]][d] - p[d];
+                b[d] = points[row[t + 1]][d] - p[d];
+            }
+            const double n[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+            sum += (n[0] * p[0] + n[1] * p[1] + n[2] * p[2]) / 6.0;
+        }
+    }
+    return -sum;
+}
+
+double builtCellVolume(const FLUENTReader& r, int cell) {
+    const FluentCellRecord& c = r.cellRecords()[cell];
+    const double* xyz = const_cast<FLUENTReader&>(r).coordinates();
+    const double* points[8] = {};
+    for (int k = 0; k < 8; ++k)
+        points[k] = c.nodes[k] < r.firstNodeId() ? nullptr : xyz + 3 * (c.nodes[k] - r.firstNodeId());
+    return shapeVolume(c.type, points);
+}
+
+bool vtkAvailable() {
+    static const bool available =
+        std::system("/usr/bin/python3 -c 'import vtkmodules.vtkIOGeometry' > /dev/null 2>&1") == 0;
+    return available;
+}
+
+std::vector<VtkBlock> readWithVtk(const std::string& cas) {
+    const std::string command = "timeout 60 /usr/bin/python3 " FLUENT_VTK_SCRIPT " '" + cas + "' 2>/dev/null";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    std::string out;
+    char buf[4096];
+    std::size_t n = 0;
+    while (pipe && (n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+    if (pipe) pclose(pipe);
+    std::vector<VtkBlock> blocks;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream in(line);
+        std::string tag;
+        in >> tag;
+        if (tag == "block") blocks.emplace_back();
+        if (blocks.empty()) continue;
+        VtkBlock& b = blocks.back();
+        double v;
+        if (tag == "points")
+            while (in >> v) b.points.push_back(v);
+        if (tag == "volumes")
+            while (in >> v) b.volumes.push_back(v);
+        if (tag == "types") {
+            int t;
+            while (in >> t) b.types.push_back(t);
+        }
+        if (tag == "array") {
+            std::string name;
+            in >> name;
+            while (in >> v) b.arrays[name].push_back(v);
+        }
+    }
+    return blocks;
+}

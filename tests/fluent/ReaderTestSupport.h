@@ -1,0 +1,35 @@
+#pragma once
+// Helpers of the reader tests: fixture paths, a test-side re-encoder of ASCII
+// Fluent files into binary sections, cell volumes from the reader's records,
+// and VTK's Fluent reader run in a child process.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class FLUENTReader;
+
+std::string fixturePath(const std::string& name);
+
+// The ASCII file with its node, cell and face bodies (and shadow-face pairs)
+// turned into binary sections of the given precision (1 single, 2 double) and
+// byte order, and a machine-configuration section stating that order.
+std::string recodeBinary(const std::string& asciiText, int precision, bool bigEndian);
+
+// Volume of a cell of a Fluent cell type from its points in the writer's
+// node order (positive when oriented so).
+double shapeVolume(std::int32_t type, const double* const points[8]);
+
+// Volume of cell i from its nodes in the order the reader built them
+// (positive for a correctly oriented cell).
+double builtCellVolume(const FLUENTReader& r, int cell);
+
+struct VtkBlock {
+    std::vector<double> points, volumes;
+    std::vector<int> types;
+    std::map<std::string, std::vector<double>> arrays;
+};
+
+bool vtkAvailable();
+// Empty when VTK failed or ran out of time.
+std::vector<VtkBlock> readWithVtk(const std::string& cas);
