@@ -241,9 +241,12 @@ int runTalven2Fluent(int argc, char** argv) {
     if (useTemplate) {
         const std::string cas = settings.templateBase + ".cas";
         // Going on with a half-read template would write a case without its zones.
-        if (tmpl.read(cas.c_str(), 1) != 0) {
+        const int status = tmpl.read(cas.c_str(), 1);
+        if (status != 0) {
+            // A mesh error is reported as the reader words it, with its exit code.
+            if (status == FLUENTReader::kStatusFatal) std::printf("%s", tmpl.fatalText().c_str());
             std::printf("ERROR: reading %s\n", cas.c_str());
-            return 1;
+            return status == FLUENTReader::kStatusFatal ? FLUENTReader::fatalExitCode() : 1;
         }
     }
     int status;

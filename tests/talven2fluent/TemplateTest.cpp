@@ -1,0 +1,406 @@
+// The template paths of talven2fluent on templates it wrote itself (binary in
+// both byte orders, ASCII): "-modifyNodes" copies a case with new node
+// coordinates, "-read" takes the template's settings, zones, precision, byte
+// order and data header. Judged section by section and by VTK's Fluent reader.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ProcessRunner.h"
+#include "TalvenWriter.h"
+#include "VtkDump.h"
+
+using namespace talven_test;
+
+namespace {
+
+// One top-level section of a Fluent file: its id, the text of its header
+// group and the bytes of its body, as they stand in the file.
+struct RawSection {
+    int id = 0;
+    std::string header;
+    bool hasBody = false;
+    std::size_t bodyStart = 0, bodyEnd = 0;
+    std::string body;
+};
+
+std::size_t matchingParen(const std::string& t, std::size_t open) {
+    int depth = 0;
+    for (std::size_t i = open; i < t.size(); ++i) {
+        if (t[i] == '(') ++depth;
+        if (t[i] == ')' && --depth == 0) return i;
+    }
+    return std::string::npos;
+}
+
+// Binary bodies run to the "End of Binary Section" trailer; headers and ASCII
+// bodies are balanced parentheses.
+bool splitSections(const std::string& t, std::vector<RawSection>& out, std::string& error) {
+    const auto bad = [&](std::size_t at) {
+        error = "unexpected text at byte " + std::to_string(at);
+        return false;
+    };
+    for (std::size_t pos = t.find('('); pos != std::string::npos; pos = t.find('(', pos)) {
+        RawSection s;
+        std::size_t p = pos + 1;
+        while (p < t.size() && std::isdigit(static_cast<unsigned char>(t[p]))) ++p;
+        if (p == pos + 1) return bad(pos);
+        s.id = std::stoi(t.substr(pos + 1, p - pos - 1));
+        while (p < t.size() && t[p] == ' ') ++p;
+        if (p < t.size() && t[p] != '(') {
+            const std::size_t close = t.find(')', p);
+            if (close == std::string::npos) return bad(p);
+            s.header = t.substr(p, close - p);
+            out.push_back(s);
+            pos = close + 1;
+            continue;
+        }
+        const std::size_t headerEnd = matchingParen(t, p);
+        if (headerEnd == std::string::npos) return bad(p);
+        s.header = t.substr(p + 1, headerEnd - p - 1);
+        p = headerEnd + 1;
+        while (p < t.size() && std::isspace(static_cast<unsigned char>(t[p]))) ++p;
+        if (p >= t.size()) return bad(p);
+        if (t[p] == '(') {
+            s.hasBody = true;
+            s.bodyStart = p + 1;
+            s.bodyEnd = s.id >= 2000 ? t.find(")\nEnd of Binary Section", p) : matchingParen(t, p);
+            if (s.bodyEnd == std::string::npos) return bad(p);
+            s.body = t.substr(s.bodyStart, s.bodyEnd - s.bodyStart);
+            p = t.find(')', s.bodyEnd + 1);
+            if (p == std::string::npos) return bad(s.bodyEnd);
+        } else if (t[p] != ')') {
+            return bad(p);
+        }
+        out.push_back(s);
+        pos = p + 1;
+    }
+    return true;
+}
+
+std::vector<RawSection> sectionsOf(const std::string& path) {
+    std::vector<RawSection> s;
+    std::string error;
+    EXPECT_TRUE(splitSections(readFile(path), s, error)) << path << ": " << error;
+    return s;
+}
+
+void writeText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// Our binary files are big-endian; this turns one into its little-endian twin.
+void makeLittleEndian(const std::string& path) {
+    std::string t = readFile(path);
+    std::vector<RawSection> sections;
+    std::string error;
+    ASSERT_TRUE(splitSections(t, sections, error)) << error;
+    for (const RawSection& s : sections) {
+        if (s.id < 2000 || !s.hasBody) continue;
+        const std::size_t width = s.id == 3010 || s.id == 3300 ? 8 : 4;
+        for (std::size_t at = s.bodyStart; at + width <= s.bodyEnd; at += width)
+            std::reverse(t.begin() + static_cast<long>(at), t.begin() + static_cast<long>(at + width));
+    }
+    const std::size_t config = t.find("(4 (32 1 ");
+    ASSERT_NE(config, std::string::npos);
+    t.replace(config, 9, "(4 (60 0 ");
+    writeText(path, t);
+}
+
+double decodeDouble(const std::string& bytes, std::size_t at, bool bigEndian) {
+    std::uint64_t bits = 0;
+    for (int k = 0; k < 8; ++k) {
+        const unsigned char b = static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(bigEndian ? k : 7 - k)]);
+        bits = bits << 8 | b;
+    }
+    double v;
+    std::memcpy(&v, &bits, 8);
+    return v;
+}
+
+enum class Form { BinaryBig, BinaryLittle, Ascii };
+
+const char* formName(Form f) {
+    switch (f) {
+        case Form::BinaryBig: return "binary_big_endian";
+        case Form::BinaryLittle: return "binary_little_endian";
+        default: return "ascii";
+    }
+}
+
+void PrintTo(Form f, std::ostream* os) { *os << formName(f); }
+
+ProcessResult convert(const TempDir& dir, std::vector<std::string> args) {
+    args.insert(args.begin(), TALVEN2FLUENT_PATH);
+    return runProcess(args, dir.path(), 60);
+}
+
+const std::vector<std::string> kKeys = {"PRES", "TEMP", "XVEL"};
+
+// Grid "g" and solution "s", and the template "t" (t.cas, t.dat) written from
+// them in the given form.
+GridSpec writeTemplate(const TempDir& dir, Form form, bool materials = false) {
+    BoxOptions o;
+    o.mixed = true;
+    o.nx = 3;
+    GridSpec g = makeBoxGrid(o);
+    if (materials) {
+        g.materials.assign(static_cast<std::size_t>(g.cellCount()), 0);
+        for (std::size_t k = 0; k < g.materials.size(); k += 2) g.materials[k] = 1;
+        g.materialPlace = MaterialPlace::AfterCells;
+    }
+    EXPECT_TRUE(writeGrid(dir.file("g"), g, Encoding::BinaryLittle));
+    EXPECT_TRUE(writeSolution(dir.file("s"), makeSolution(g, kKeys), Encoding::BinaryLittle));
+    std::vector<std::string> args = {"g", "s", "-out=t"};
+    if (form == Form::Ascii) args.push_back("-ascii");
+    const ProcessResult r = convert(dir, args);
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    if (form == Form::BinaryLittle) {
+        makeLittleEndian(dir.file("t.cas"));
+        makeLittleEndian(dir.file("t.dat"));
+    }
+    return g;
+}
+
+bool isNodeSection(const RawSection& s) { return s.id % 1000 == 10 && (s.id != 10 || s.hasBody); }
+
+class ModifyNodesTest : public ::testing::TestWithParam<Form> {};
+
+TEST_P(ModifyNodesTest, OnlyTheNodeSectionsChange) {
+    const Form form = GetParam();
+    TempDir dir;
+    GridSpec moved = writeTemplate(dir, form);
+    for (std::size_t i = 0; i < moved.xyz.size(); i += 3) {
+        const double x = moved.xyz[i], y = moved.xyz[i + 1], z = moved.xyz[i + 2];
+        moved.xyz[i] = 1.5 * x + 0.25 * y;
+        moved.xyz[i + 1] = y - 0.1 * z + 1e-3;
+        moved.xyz[i + 2] = 2.0 * z;
+    }
+    ASSERT_TRUE(writeGrid(dir.file("g2"), moved, Encoding::BinaryBig));
+    const ProcessResult r = convert(dir, {"g2", "s", "-modifyNodes=t.cas", "-out=o"});
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_NE(r.out.find("-modify nodes mode\n"), std::string::npos);
+    EXPECT_NE(r.out.find("\n...done\n"), std::string::npos) << r.out;
+    EXPECT_FALSE(fileExists(dir.file("o.dat")));
+
+    const std::vector<RawSection> before = sectionsOf(dir.file("t.cas"));
+    const std::vector<RawSection> after = sectionsOf(dir.file("o.cas"));
+    ASSERT_EQ(after.size(), before.size());
+    const bool bigEndian = form != Form::BinaryLittle;
+    int nodeSections = 0;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        const RawSection& b = before[i];
+        const RawSection& a = after[i];
+        if (!isNodeSection(b)) {
+            EXPECT_EQ(a.id, b.id) << i;
+            EXPECT_EQ(a.header, b.header) << "section " << i << " id " << b.id;
+            EXPECT_EQ(a.hasBody, b.hasBody) << i;
+            EXPECT_TRUE(a.body == b.body) << "body of section " << i << " id " << b.id;
+            continue;
+        }
+        ++nodeSections;
+        // Double precision template: the nodes come back as binary doubles.
+        EXPECT_EQ(a.id, 3010);
+        char header[64];
+        std::snprintf(header, sizeof header, "1 1 %x 1 3", moved.nodeCount());
+        EXPECT_EQ(a.header, header);
+        ASSERT_EQ(a.body.size(), moved.xyz.size() * 8);
+        for (std::size_t k = 0; k < moved.xyz.size(); ++k)
+            ASSERT_EQ(decodeDouble(a.body, 8 * k, bigEndian), moved.xyz[k]) << k;
+    }
+    EXPECT_EQ(nodeSections, 1);
+
+    // The copy fits the template's data file.
+    writeText(dir.file("o.dat"), readFile(dir.file("t.dat")));
+    VtkDump original, copy;
+    std::string problem;
+    ASSERT_TRUE(readWithVtk(dir, "t.cas", original, problem)) << problem;
+    ASSERT_TRUE(readWithVtk(dir, "o.cas", copy, problem)) << problem;
+    EXPECT_EQ(copy.blocks, 1);
+    EXPECT_EQ(copy.blockCells, original.blockCells);
+    ASSERT_EQ(copy.points.size(), moved.xyz.size());
+    for (std::size_t k = 0; k < moved.xyz.size(); ++k)
+        EXPECT_FLOAT_EQ(static_cast<float>(copy.points[k]), static_cast<float>(moved.xyz[k])) << k;
+    ASSERT_EQ(copy.cells.size(), original.cells.size());
+    for (std::size_t c = 0; c < copy.cells.size(); ++c) EXPECT_EQ(copy.cells[c].ids, original.cells[c].ids) << c;
+    EXPECT_EQ(copy.arrays, original.arrays);
+    EXPECT_EQ(copy.arrays.count({0, "PRESSURE"}), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Template, ModifyNodesTest,
+                         ::testing::Values(Form::BinaryBig, Form::BinaryLittle, Form::Ascii),
+                         [](const ::testing::TestParamInfo<Form>& i) { return std::string(formName(i.param)); });
+
+TEST(ModifyNodes, AnotherNodeCountWritesNothing) {
+    TempDir dir;
+    writeTemplate(dir, Form::BinaryBig);
+    BoxOptions o;
+    const GridSpec small = makeBoxGrid(o);
+    ASSERT_TRUE(writeGrid(dir.file("g2"), small, Encoding::Ascii));
+    const ProcessResult r = convert(dir, {"g2", "s", "-modifyNodes=t", "-out=o"});
+    EXPECT_EQ(r.exitCode, 1);
+    BoxOptions big;
+    big.mixed = true;
+    big.nx = 3;
+    const std::string expected = "ERROR: the grid and the reference .cas do not have the same node count (" +
+                                 std::to_string(small.nodeCount()) + " vs " +
+                                 std::to_string(makeBoxGrid(big).nodeCount()) + ")\n";
+    EXPECT_NE(r.out.find(expected), std::string::npos) << r.out;
+    EXPECT_FALSE(fileExists(dir.file("o.cas")));
+}
+
+// Mean of field f over the nodes of every VTK cell (ids are grid node indices).
+std::vector<double> cellMeans(const GridSpec& g, const VtkDump& d, int block, int field) {
+    std::vector<double> means;
+    for (const VtkCell& c : d.cells) {
+        if (c.block != block) continue;
+        double sum = 0.0;
+        for (int id : c.ids) sum += solutionValue(g, field, id);
+        means.push_back(sum / static_cast<double>(c.ids.size()));
+    }
+    return means;
+}
+
+class ReadTemplateTest : public ::testing::TestWithParam<Form> {};
+
+TEST_P(ReadTemplateTest, SettingsByteOrderAndGaugePressureComeFromTheTemplate) {
+    const Form form = GetParam();
+    TempDir dir;
+    const GridSpec g = writeTemplate(dir, form);
+    // A solver setting section as Fluent writes it, ahead of the template's own.
+    const double operatingPressure = 100000.0;
+    const std::string settings = "(37 (\n(operating-pressure 100000.)\n(rp-seg? #t)\n))";
+    writeText(dir.file("t.cas"), settings + "\n\n" + readFile(dir.file("t.cas")));
+
+    const ProcessResult r = convert(dir, {"g", "s", "-read=t", "-out=r"});
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(r.out.find("WARNING : Operating-pressure not found"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("== Wrote DAT file: r.dat\n"), std::string::npos) << r.out;
+
+    const std::vector<RawSection> out = sectionsOf(dir.file("r.cas"));
+    const auto find = [&out](int id) {
+        for (const RawSection& s : out)
+            if (s.id == id) return &s;
+        return static_cast<const RawSection*>(nullptr);
+    };
+    ASSERT_NE(find(37), nullptr);
+    EXPECT_EQ(find(37)->header, "\n(operating-pressure 100000.)\n(rp-seg? #t)\n");
+    ASSERT_NE(find(4), nullptr);
+    EXPECT_EQ(find(4)->header, form == Form::BinaryLittle ? "60 0 0 1 2 4 4 4 8 4 4" : "32 1 0 1 2 4 4 4 8 4 4");
+    ASSERT_NE(find(3010), nullptr) << "binary nodes in double precision";
+    // Data file: the template's machine configuration, then the grid size.
+    const std::string dat = readFile(dir.file("r.dat"));
+    EXPECT_EQ(dat.rfind("(0 \"Machine Config:\")\n(4 (" + find(4)->header + "))\n\n(0 \"Grid size:\")\n(33 (", 0), 0u)
+        << dat.substr(0, 200);
+
+    VtkDump d;
+    std::string problem;
+    ASSERT_TRUE(readWithVtk(dir, "r.cas", d, problem)) << problem;
+    EXPECT_EQ(d.blocks, 1);
+    ASSERT_EQ(d.points.size(), g.xyz.size());
+    for (std::size_t k = 0; k < g.xyz.size(); ++k)
+        EXPECT_FLOAT_EQ(static_cast<float>(d.points[k]), static_cast<float>(g.xyz[k])) << k;
+    ASSERT_EQ(static_cast<int>(d.cells.size()), g.cellCount());
+    const std::vector<double> pressure = cellMeans(g, d, 0, 0);
+    const std::vector<double> temperature = cellMeans(g, d, 0, 1);
+    ASSERT_EQ(d.arrays.count({0, "PRESSURE"}), 1u);
+    ASSERT_EQ(d.arrays.count({0, "TEMPERATURE"}), 1u);
+    const std::vector<double>& p = d.arrays.at({0, "PRESSURE"});
+    const std::vector<double>& t = d.arrays.at({0, "TEMPERATURE"});
+    ASSERT_EQ(p.size(), pressure.size());
+    for (std::size_t c = 0; c < p.size(); ++c) {
+        EXPECT_NEAR(p[c], pressure[c] - operatingPressure, 1e-6 * operatingPressure) << c;
+        EXPECT_NEAR(t[c], temperature[c], 1e-7 * std::max(1.0, std::fabs(temperature[c]))) << c;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Template, ReadTemplateTest,
+                         ::testing::Values(Form::BinaryBig, Form::BinaryLittle, Form::Ascii),
+                         [](const ::testing::TestParamInfo<Form>& i) { return std::string(formName(i.param)); });
+
+TEST(ReadTemplate, EveryCellKeepsTheZoneOfItsMaterial) {
+    TempDir dir;
+    const GridSpec g = writeTemplate(dir, Form::BinaryBig, true);
+    const ProcessResult r = convert(dir, {"g", "s", "-read=t", "-out=r"});
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    std::size_t at = 0;
+    for (const char* line : {"Compacting multi-material cell zones\n", "Setting cell zoneid\n",
+                             "Computing internal facet index\n", "Setting face zoneid\n"}) {
+        at = r.out.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << r.out;
+    }
+    VtkDump d;
+    std::string problem;
+    ASSERT_TRUE(readWithVtk(dir, "r.cas", d, problem)) << problem;
+    ASSERT_EQ(d.blocks, 2);
+    ASSERT_EQ(static_cast<int>(d.cells.size()), g.cellCount());
+    // Cells are identified by their node sets; each lies in the block of its material.
+    std::vector<std::vector<int>> cellNodes;
+    for (const CellBlock& b : g.blocks) {
+        const int n = nodesPerCell(b.type);
+        for (std::size_t at = 0; at + static_cast<std::size_t>(n) <= b.nodes.size(); at += static_cast<std::size_t>(n)) {
+            std::vector<int> ids(b.nodes.begin() + static_cast<long>(at), b.nodes.begin() + static_cast<long>(at) + n);
+            for (int& id : ids) --id;
+            std::sort(ids.begin(), ids.end());
+            cellNodes.push_back(ids);
+        }
+    }
+    for (const VtkCell& c : d.cells) {
+        std::vector<int> ids = c.ids;
+        std::sort(ids.begin(), ids.end());
+        const auto it = std::find(cellNodes.begin(), cellNodes.end(), ids);
+        ASSERT_NE(it, cellNodes.end());
+        EXPECT_EQ(c.block, g.materials[static_cast<std::size_t>(it - cellNodes.begin())]);
+    }
+    for (int b = 0; b < 2; ++b) {
+        ASSERT_EQ(d.arrays.count({b, "TEMPERATURE"}), 1u) << b;
+        const std::vector<double> means = cellMeans(g, d, b, 1);
+        const std::vector<double>& t = d.arrays.at({b, "TEMPERATURE"});
+        ASSERT_EQ(t.size(), means.size());
+        for (std::size_t c = 0; c < t.size(); ++c) EXPECT_NEAR(t[c], means[c], 1e-7 * std::max(1.0, std::fabs(means[c])));
+    }
+}
+
+TEST(ReadTemplate, MaterialWithoutTemplateZoneIsRefused) {
+    TempDir dir;
+    GridSpec g = writeTemplate(dir, Form::BinaryBig, true);
+    g.materials[0] = 2;
+    ASSERT_TRUE(writeGrid(dir.file("g3"), g, Encoding::BinaryLittle));
+    const ProcessResult r = convert(dir, {"g3", "s", "-read=t", "-out=r"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.out.find("ERROR: t.cas: cell 1 has the material id 2, but the template has 2 cell zone(s)\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_FALSE(fileExists(dir.file("r.cas")));
+}
+
+// A mesh error in the template ends the run as the reader reports it.
+TEST(ReadTemplate, MeshErrorInTheTemplateEndsTheRun) {
+    TempDir dir;
+    BoxOptions o;
+    const GridSpec g = makeBoxGrid(o);
+    ASSERT_TRUE(writeGrid(dir.file("g"), g, Encoding::Ascii));
+    ASSERT_TRUE(writeSolution(dir.file("s"), makeSolution(g, kKeys), Encoding::Ascii));
+    ASSERT_EQ(convert(dir, {"g", "s", "-ascii", "-nosoln", "-out=t"}).exitCode, 0);
+    // Hexahedra declared as tetrahedra: six faces on a tetrahedron.
+    std::string t = readFile(dir.file("t.cas"));
+    const std::string cells = "(12 (3 1 8 1 4))";
+    const std::size_t at = t.find(cells);
+    ASSERT_NE(at, std::string::npos) << t.substr(0, 400);
+    t.replace(at, cells.size(), "(12 (3 1 8 1 2))");
+    writeText(dir.file("bad.cas"), t);
+    const ProcessResult r = convert(dir, {"g", "s", "-read=bad", "-out=r"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.out.find("Bad facet count for tetra cell\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("ERROR: reading bad.cas\n"), std::string::npos) << r.out;
+    EXPECT_FALSE(fileExists(dir.file("r.cas")));
+}
+
+}  // namespace
