@@ -158,3 +158,53 @@ std::vector<VtkBlock> readWithVtk(const std::string& cas) {
     }
     return blocks;
 }
+
+namespace {
+
+std::string hex(long v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%lx", v);
+    return buf;
+}
+
+}  // namespace
+
+std::string caseText(const CaseParts& p) {
+    std::ostringstream out;
+    const long n = static_cast<long>(p.nodes.size());
+    out << "(0 \"test case\")\n(2 3)\n(10 (0 1 " << hex(n) << " 0 3))\n";
+    out << "(10 (1 1 " << hex(n) << " 1 3)(\n";
+    char buf[128];
+    for (const auto& x : p.nodes) {
+        std::snprintf(buf, sizeof buf, "%.17g %.17g %.17g\n", x[0], x[1], x[2]);
+        out << buf;
+    }
+    out << "))\n";
+    if (p.cellCount > 0) {
+        out << "(12 (0 1 " << hex(p.cellCount) << " 0))\n";
+        out << "(12 (1 1 " << hex(p.cellCount) << " 1 " << p.cellType << "))\n";
+    }
+    long faces = 0;
+    for (const auto& z : p.faceZones) faces += static_cast<long>(z.faces.size());
+    out << "(13 (0 1 " << hex(faces) << " 0))\n";
+    long next = 1;
+    for (const auto& z : p.faceZones) {
+        const long last = next + static_cast<long>(z.faces.size()) - 1;
+        out << "(13 (" << hex(z.zone) << " " << hex(next) << " " << hex(last) << " " << hex(z.bcType) << " 0)(\n";
+        for (const auto& f : z.faces) {
+            out << hex(static_cast<long>(f.nodes.size()));
+            for (int v : f.nodes) out << " " << hex(v);
+            out << " " << hex(f.c0) << " " << hex(f.c1) << "\n";
+        }
+        out << "))\n";
+        next = last + 1;
+    }
+    for (const auto& s : p.shadows) {
+        out << "(18 (1 " << hex(static_cast<long>(s.pairs.size())) << " " << hex(s.zone) << " "
+            << hex(s.shadowZone) << ")(\n";
+        for (const auto& pr : s.pairs) out << hex(pr.first) << " " << hex(pr.second) << "\n";
+        out << "))\n";
+    }
+    out << p.extra;
+    return out.str();
+}

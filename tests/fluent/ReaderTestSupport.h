@@ -33,3 +33,27 @@ struct VtkBlock {
 bool vtkAvailable();
 // Empty when VTK failed or ran out of time.
 std::vector<VtkBlock> readWithVtk(const std::string& cas);
+
+// A small ASCII case written from its parts: nodes (x, y, z each), cells of
+// one element type (none when cellCount is 0), face zones with their faces
+// (node ids and the two cell columns, 1-based) and shadow-face pairs.
+struct CaseFace {
+    std::vector<int> nodes;
+    int c0 = 0, c1 = 0;
+};
+struct CaseFaceZone {
+    int zone = 0, bcType = 0;
+    std::vector<CaseFace> faces;
+};
+struct CaseShadowPairs {
+    int zone = 0, shadowZone = 0;
+    std::vector<std::pair<int, int>> pairs;  // face ids
+};
+struct CaseParts {
+    std::vector<std::vector<double>> nodes;
+    int cellCount = 0, cellType = 0;
+    std::vector<CaseFaceZone> faceZones;
+    std::vector<CaseShadowPairs> shadows;
+    std::string extra;  // sections appended as they are
+};
+std::string caseText(const CaseParts& parts);
