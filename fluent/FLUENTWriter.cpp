@@ -29,13 +29,13 @@ int FLUENTWriter::fail(const std::string& text) {
 }
 
 // The second number of the template's machine configuration. A file without
-// one declares no byte order: its binary words are read big-endian, so ours
-// are written so too.
+// one declares no byte order; the readers (ours and VTK's) then take binary
+// words least significant byte first, so ours are written so.
 void FLUENTWriter::readTemplateByteOrder() {
     if (!templateReader_) return;
     const int config = templateReader_->findSection(0, 4);
     if (config < 0) {
-        setTargetBigEndian(1);
+        setTargetBigEndian(0);
         return;
     }
     int value = 0;

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "FLUENTReader.h"
+#include "FluentCheck.h"
 #include "ProcessRunner.h"
 #include "TalvenWriter.h"
 #include "VtkDump.h"
@@ -40,8 +42,8 @@ std::size_t matchingParen(const std::string& t, std::size_t open) {
     return std::string::npos;
 }
 
-// Binary bodies run to the "End of Binary Section" trailer; headers and ASCII
-// bodies are balanced parentheses.
+// Binary bodies run to the "End of Binary Section" trailer (a binary section
+// may have none); headers and ASCII bodies are balanced parentheses.
 bool splitSections(const std::string& t, std::vector<RawSection>& out, std::string& error) {
     const auto bad = [&](std::size_t at) {
         error = "unexpected text at byte " + std::to_string(at);
@@ -75,6 +77,9 @@ bool splitSections(const std::string& t, std::vector<RawSection>& out, std::stri
             if (s.bodyEnd == std::string::npos) return bad(p);
             s.body = t.substr(s.bodyStart, s.bodyEnd - s.bodyStart);
             p = t.find(')', s.bodyEnd + 1);
+            if (p == std::string::npos) return bad(s.bodyEnd);
+        } else if (t.compare(p, 21, "End of Binary Section") == 0) {
+            p = t.find(')', p);  // a binary section without body
             if (p == std::string::npos) return bad(s.bodyEnd);
         } else if (t[p] != ')') {
             return bad(p);
@@ -171,29 +176,14 @@ GridSpec writeTemplate(const TempDir& dir, Form form, bool materials = false) {
 
 bool isNodeSection(const RawSection& s) { return s.id % 1000 == 10 && (s.id != 10 || s.hasBody); }
 
-class ModifyNodesTest : public ::testing::TestWithParam<Form> {};
-
-TEST_P(ModifyNodesTest, OnlyTheNodeSectionsChange) {
-    const Form form = GetParam();
-    TempDir dir;
-    GridSpec moved = writeTemplate(dir, form);
-    for (std::size_t i = 0; i < moved.xyz.size(); i += 3) {
-        const double x = moved.xyz[i], y = moved.xyz[i + 1], z = moved.xyz[i + 2];
-        moved.xyz[i] = 1.5 * x + 0.25 * y;
-        moved.xyz[i + 1] = y - 0.1 * z + 1e-3;
-        moved.xyz[i + 2] = 2.0 * z;
-    }
-    ASSERT_TRUE(writeGrid(dir.file("g2"), moved, Encoding::BinaryBig));
-    const ProcessResult r = convert(dir, {"g2", "s", "-modifyNodes=t.cas", "-out=o"});
-    ASSERT_EQ(r.exitCode, 0) << r.out;
-    EXPECT_NE(r.out.find("-modify nodes mode\n"), std::string::npos);
-    EXPECT_NE(r.out.find("\n...done\n"), std::string::npos) << r.out;
-    EXPECT_FALSE(fileExists(dir.file("o.dat")));
-
-    const std::vector<RawSection> before = sectionsOf(dir.file("t.cas"));
-    const std::vector<RawSection> after = sectionsOf(dir.file("o.cas"));
+// Every section of the copy but the node sections equals the template's in id,
+// header and body bytes; the node sections hold the moved nodes as binary
+// doubles in the given byte order.
+void expectOnlyNodeSectionsChanged(const std::string& templatePath, const std::string& copyPath,
+                                   const GridSpec& moved, bool bigEndian) {
+    const std::vector<RawSection> before = sectionsOf(templatePath);
+    const std::vector<RawSection> after = sectionsOf(copyPath);
     ASSERT_EQ(after.size(), before.size());
-    const bool bigEndian = form != Form::BinaryLittle;
     int nodeSections = 0;
     for (std::size_t i = 0; i < before.size(); ++i) {
         const RawSection& b = before[i];
@@ -216,6 +206,32 @@ TEST_P(ModifyNodesTest, OnlyTheNodeSectionsChange) {
             ASSERT_EQ(decodeDouble(a.body, 8 * k, bigEndian), moved.xyz[k]) << k;
     }
     EXPECT_EQ(nodeSections, 1);
+}
+
+GridSpec movedNodes(GridSpec g) {
+    for (std::size_t i = 0; i < g.xyz.size(); i += 3) {
+        const double x = g.xyz[i], y = g.xyz[i + 1], z = g.xyz[i + 2];
+        g.xyz[i] = 1.5 * x + 0.25 * y;
+        g.xyz[i + 1] = y - 0.1 * z + 1e-3;
+        g.xyz[i + 2] = 2.0 * z;
+    }
+    return g;
+}
+
+class ModifyNodesTest : public ::testing::TestWithParam<Form> {};
+
+TEST_P(ModifyNodesTest, OnlyTheNodeSectionsChange) {
+    const Form form = GetParam();
+    TempDir dir;
+    const GridSpec moved = movedNodes(writeTemplate(dir, form));
+    ASSERT_TRUE(writeGrid(dir.file("g2"), moved, Encoding::BinaryBig));
+    const ProcessResult r = convert(dir, {"g2", "s", "-modifyNodes=t.cas", "-out=o"});
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_NE(r.out.find("-modify nodes mode\n"), std::string::npos);
+    EXPECT_NE(r.out.find("\n...done\n"), std::string::npos) << r.out;
+    EXPECT_FALSE(fileExists(dir.file("o.dat")));
+
+    expectOnlyNodeSectionsChanged(dir.file("t.cas"), dir.file("o.cas"), moved, form != Form::BinaryLittle);
 
     // The copy fits the template's data file.
     writeText(dir.file("o.dat"), readFile(dir.file("t.dat")));
@@ -402,5 +418,117 @@ TEST(ReadTemplate, MeshErrorInTheTemplateEndsTheRun) {
     EXPECT_NE(r.out.find("ERROR: reading bad.cas\n"), std::string::npos) << r.out;
     EXPECT_FALSE(fileExists(dir.file("r.cas")));
 }
+
+// ---- templates written by another tool (OpenFOAM, tests/data/fluent) ----
+
+std::string fixture(const std::string& name) { return std::string(FLUENT_FIXTURE_DIR) + "/" + name; }
+
+// A TALVEN grid of the fixture's nodes and cells, in the fixture's numbering.
+GridSpec gridOfFixture(const std::string& cas) {
+    FLUENTReader r;
+    r.setVerbose(0);
+    EXPECT_EQ(r.read(cas.c_str(), 1), 0) << r.errorText();
+    GridSpec g;
+    g.descriptor = "grid of " + cas;
+    g.xyz.assign(r.coordinates(), r.coordinates() + 3 * r.nodeCount());
+    const int talvenType[8] = {0, 0, 2, 0, 1, 5, 3, 0};  // by Fluent cell type
+    std::vector<CellBlock> blocks(6);
+    for (int c = 0; c < r.cellRecordCount(); ++c) {
+        const FluentCellRecord& cell = r.cellRecords()[c];
+        const int type = cell.type >= 0 && cell.type < 8 ? talvenType[cell.type] : 0;
+        EXPECT_NE(type, 0) << "cell " << c;
+        if (type == 0) continue;
+        blocks[static_cast<std::size_t>(type)].type = type;
+        for (int k = 0; k < nodesPerCell(type); ++k) blocks[static_cast<std::size_t>(type)].nodes.push_back(cell.nodes[k]);
+    }
+    for (CellBlock& b : blocks)
+        if (!b.nodes.empty()) g.blocks.push_back(b);
+    return g;
+}
+
+class ForeignTemplateTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ForeignTemplateTest, ModifyNodesKeepsEverySectionButTheNodes) {
+    const std::string name = GetParam();
+    TempDir dir;
+    writeText(dir.file("t.cas"), readFile(fixture(name + ".cas")));
+    writeText(dir.file("t.dat"), readFile(fixture(name + ".dat")));
+    const GridSpec moved = movedNodes(gridOfFixture(dir.file("t.cas")));
+    ASSERT_TRUE(writeGrid(dir.file("g2"), moved, Encoding::BinaryLittle));
+    const ProcessResult r = convert(dir, {"g2", "-nosoln", "-modifyNodes=t", "-out=o"});
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    // No machine configuration in these files: binary words are little-endian.
+    expectOnlyNodeSectionsChanged(dir.file("t.cas"), dir.file("o.cas"), moved, false);
+
+    writeText(dir.file("o.dat"), readFile(dir.file("t.dat")));
+    VtkDump original, copy;
+    std::string problem;
+    ASSERT_TRUE(readWithVtk(dir, "t.cas", original, problem)) << problem;
+    ASSERT_TRUE(readWithVtk(dir, "o.cas", copy, problem)) << problem;
+    EXPECT_EQ(copy.blocks, original.blocks);
+    EXPECT_EQ(copy.blockCells, original.blockCells);
+    ASSERT_EQ(copy.points.size(), moved.xyz.size());
+    for (std::size_t k = 0; k < moved.xyz.size(); ++k)
+        EXPECT_FLOAT_EQ(static_cast<float>(copy.points[k]), static_cast<float>(moved.xyz[k])) << k;
+    ASSERT_EQ(copy.cells.size(), original.cells.size());
+    for (std::size_t c = 0; c < copy.cells.size(); ++c) EXPECT_EQ(copy.cells[c].ids, original.cells[c].ids) << c;
+    EXPECT_FALSE(copy.arrays.empty());
+    EXPECT_EQ(copy.arrays, original.arrays);
+}
+
+TEST_P(ForeignTemplateTest, ReadTakesZonesAndSettings) {
+    const std::string name = GetParam();
+    TempDir dir;
+    writeText(dir.file("t.cas"), readFile(fixture(name + ".cas")));
+    writeText(dir.file("t.dat"), readFile(fixture(name + ".dat")));
+    const GridSpec g = gridOfFixture(dir.file("t.cas"));
+    ASSERT_TRUE(writeGrid(dir.file("g"), g, Encoding::BinaryLittle));
+    ASSERT_TRUE(writeSolution(dir.file("s"), makeSolution(g, kKeys), Encoding::BinaryLittle));
+    const ProcessResult r = convert(dir, {"g", "s", "-read=t", "-out=r"});
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(r.out.find("ERROR setFaceZoneId"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("WARNING : Operating-pressure not found. Pressure may not be accurate.\n"), std::string::npos);
+
+    // Zones and their types as the template has them; zone names copied.
+    FLUENTReader tmpl;
+    tmpl.setVerbose(0);
+    ASSERT_EQ(tmpl.read(dir.file("t.cas").c_str(), 1), 0);
+    // Like the template, the output declares no byte order: its words are
+    // little-endian, which the structure check is told here.
+    writeText(dir.file("declared.cas"), "(4 (60 0 0 1 2 4 4 4 8 4 4))\n" + readFile(dir.file("r.cas")));
+    fluent_check::CaseContent c;
+    std::string error;
+    ASSERT_TRUE(fluent_check::parseCase(dir.file("declared.cas"), c, error)) << error;
+    EXPECT_EQ(fluent_check::checkCaseStructure(c), std::vector<std::string>());
+    for (const auto& zone : c.zoneTypes) {
+        ASSERT_EQ(tmpl.zoneTypes().count(zone.first), 1u) << "zone " << zone.first;
+        EXPECT_EQ(zone.second, tmpl.zoneTypes().at(zone.first)) << "zone " << zone.first;
+    }
+    EXPECT_EQ(c.zoneTypes.size(), tmpl.faceZoneIds().size());
+    std::vector<RawSection> templateSections = sectionsOf(dir.file("t.cas")), out = sectionsOf(dir.file("r.cas"));
+    for (const RawSection& s : templateSections) {
+        if (s.id != 39) continue;
+        bool copied = false;
+        for (const RawSection& o : out) copied = copied || (o.id == 39 && o.header == s.header);
+        EXPECT_TRUE(copied) << s.header;
+    }
+
+    VtkDump d;
+    std::string problem;
+    ASSERT_TRUE(readWithVtk(dir, "r.cas", d, problem)) << problem;
+    ASSERT_EQ(d.points.size(), g.xyz.size());
+    for (std::size_t k = 0; k < g.xyz.size(); ++k)
+        EXPECT_FLOAT_EQ(static_cast<float>(d.points[k]), static_cast<float>(g.xyz[k])) << k;
+    ASSERT_EQ(static_cast<int>(d.cells.size()), g.cellCount());
+    for (int b = 0; b < d.blocks; ++b) {
+        ASSERT_EQ(d.arrays.count({b, "PRESSURE"}), 1u) << b;
+        const std::vector<double> means = cellMeans(g, d, b, 0);
+        const std::vector<double>& p = d.arrays.at({b, "PRESSURE"});
+        ASSERT_EQ(p.size(), means.size());
+        for (std::size_t i = 0; i < p.size(); ++i) EXPECT_NEAR(p[i], means[i], 1e-7 * std::max(1.0, std::fabs(means[i])));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Template, ForeignTemplateTest, ::testing::Values("box", "wedge"));
 
 }  // namespace
