@@ -16,6 +16,10 @@
 
 namespace {
 
+// Template read modes: all of the case, or the case without cells built from faces.
+constexpr int kTemplateReadMode = 1;
+constexpr int kNodeCopyReadMode = 4;
+
 // Run after the grid is read and the template (if any) is loaded.
 class Conversion {
 public:
@@ -241,7 +245,9 @@ int runTalven2Fluent(int argc, char** argv) {
     if (useTemplate) {
         const std::string cas = settings.templateBase + ".cas";
         // Going on with a half-read template would write a case without its zones.
-        const int status = tmpl.read(cas.c_str(), 1);
+        // The node copy needs the sections and the nodes, not the cells built
+        // from their faces: that read mode is several times faster on a big case.
+        const int status = tmpl.read(cas.c_str(), settings.modifyNodes ? kNodeCopyReadMode : kTemplateReadMode);
         if (status != 0) {
             // A mesh error is reported as the reader words it, with its exit code.
             if (status == FLUENTReader::kStatusFatal) std::printf("%s", tmpl.fatalText().c_str());

@@ -47,6 +47,7 @@ double copySeconds(const std::string& from, const std::string& to) {
 int main(int argc, char** argv) {
     const int n = argc > 1 ? std::atoi(argv[1]) : 100;
     const std::string dir = argc > 2 ? argv[2] : "/tmp/bench_modify_nodes";
+    const bool keepInputs = argc > 3 && std::string(argv[3]) == "keep";
     mkdir(dir.c_str(), 0755);
 
     std::printf("building %d^3-node tetrahedral grid...\n", n);
@@ -99,8 +100,10 @@ int main(int argc, char** argv) {
         std::printf("\n-modifyNodes did not complete: no figure\n");
     }
     if (!allRan) std::printf("some runs failed\n");
-    std::remove(gridPath.c_str());
-    std::remove(movedPath.c_str());
-    std::remove((base + ".cas").c_str());
+    if (!keepInputs) {
+        std::remove(gridPath.c_str());
+        std::remove(movedPath.c_str());
+        std::remove((base + ".cas").c_str());
+    }
     return 0;
 }
