@@ -100,9 +100,11 @@ int FLUENTReader::readCaseContent() {
         polySecondPass_ = false;
         std::printf("Indexing polygonal face connectivities\n");
         status = readFaces();
+        if (status == 0 && polyNodeTotal_ > 0x7fffffff)
+            status = fail("ERROR: readFaces - too many polygonal face nodes");
         if (status == 0) {
             std::printf("Allocating polygonal face connectivities\n");
-            polyFaceOffsets_.assign(static_cast<std::size_t>(faceCount_) + 1, 0);
+            polyFaceOffsets_.assign(static_cast<std::size_t>(declaredFaceCount_) + 1, 0);
             polyFaceNodes_.assign(static_cast<std::size_t>(polyNodeTotal_), 0);
             polyNodeTotal_ = 0;
             polySecondPass_ = true;

@@ -56,6 +56,11 @@ int FLUENTReader::openSolution(const char* path) { return openSolution(path, fal
 
 int FLUENTReader::openSolution(const char* path, bool indexOnly) {
     sections_.clear();
+    // The catalogue refers to sections of this file only.
+    dataFields_.clear();
+    dataVariableIds_.clear();
+    dataZonesByVariable_.clear();
+    dataRangesByVariableZone_.clear();
     dataFileMode_ = 1;
     hostIsBigEndian = 0;
     if (file_) {

@@ -262,3 +262,51 @@ INSTANTIATE_TEST_SUITE_P(Encodings, OwnFilesTest,
                          [](const testing::TestParamInfo<OwnEncoding>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+TEST(AsciiBodies, CarriageReturnsAndBlankLinesReadLikePlainLines) {
+    std::string text = readFile(fixturePath("box.cas"));
+    std::string spaced;
+    for (char c : text) {
+        if (c == '\n') spaced += "\r\n  \r\n";
+        else spaced += c;
+    }
+    FLUENTReader plain, r;
+    ASSERT_EQ(readQuietly(plain, fixturePath("box.cas"), 0), 0);
+    ASSERT_EQ(readQuietly(r, writeText("spaced.cas", spaced), 0), 0) << r.errorText();
+    ASSERT_EQ(r.cellRecordCount(), plain.cellRecordCount());
+    for (int i = 0; i < 3 * r.nodeCount(); ++i) EXPECT_EQ(r.coordinates()[i], plain.coordinates()[i]);
+    for (int i = 0; i < r.cellRecordCount(); ++i)
+        EXPECT_TRUE(std::equal(r.cellRecords()[i].nodes, r.cellRecords()[i].nodes + 8, plain.cellRecords()[i].nodes));
+    EXPECT_EQ(r.zoneRecords()[10].name, "inlet");
+}
+
+TEST(Polyhedra, PolygonalCaseReadsItsFacesInTwoPasses) {
+    // One cube given as a polyhedron whose top is a pentagon (a node on an edge).
+    CaseParts p;
+    p.nodes = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}, {0.5, 0, 1}};
+    p.cellCount = 1;
+    p.cellType = 7;
+    p.faceZones.push_back({3, 3, {{{1, 2, 3, 4}, 1, 0}, {{5, 9, 6, 7, 8}, 0, 1}, {{1, 2, 6, 9, 5}, 0, 1},
+                                  {{2, 3, 7, 6}, 0, 1}, {{3, 4, 8, 7}, 0, 1}, {{4, 1, 5, 8}, 0, 1}}});
+    FLUENTReader r;
+    const std::string path = writeText("poly.cas", caseText(p));
+    testing::internal::CaptureStdout();
+    elemlib_init();
+    r.setVerbose(0);
+    const int status = r.read(path.c_str(), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, 0) << r.errorText();
+    EXPECT_TRUE(r.isPolygonal());
+    EXPECT_NE(out.find("Indexing polygonal face connectivities\nAllocating polygonal face connectivities\n"
+                       "Reading polygonal face connectivities\n"),
+              std::string::npos)
+        << out;
+    // The polyhedron is not a volume element of the readers.
+    int kind = -7, tag = 0, nodes[8];
+    r.getElement(0, &kind, nodes, &tag);
+    EXPECT_EQ(kind, -7);
+}
+
+}  // namespace
