@@ -419,6 +419,94 @@ TEST(ReadTemplate, MeshErrorInTheTemplateEndsTheRun) {
     EXPECT_FALSE(fileExists(dir.file("r.cas")));
 }
 
+// The template's periodic pairing is computed again, also with "-noperiod".
+TEST(ReadTemplate, PeriodicTemplateGivesShadowFaces) {
+    for (const bool noPeriod : {false, true}) {
+        TempDir dir;
+        BoxOptions o;
+        o.periodicZ = true;
+        const GridSpec g = makeBoxGrid(o);
+        ASSERT_TRUE(writeGrid(dir.file("p"), g, Encoding::BinaryBig));
+        ASSERT_TRUE(writeSolution(dir.file("ps"), makeSolution(g, kKeys), Encoding::BinaryBig));
+        ASSERT_EQ(convert(dir, {"p", "ps", "-ascii", "-out=t"}).exitCode, 0);
+        std::vector<std::string> args = {"p", "ps", "-read=t", "-out=r"};
+        if (noPeriod) args.push_back("-noperiod");
+        const ProcessResult r = convert(dir, args);
+        ASSERT_EQ(r.exitCode, 0) << r.out;
+        EXPECT_EQ(r.out.find("Computing periodicity"), std::string::npos) << r.out;
+        fluent_check::CaseContent tmpl, out;
+        std::string error;
+        ASSERT_TRUE(fluent_check::parseCase(dir.file("t.cas"), tmpl, error)) << error;
+        ASSERT_TRUE(fluent_check::parseCase(dir.file("r.cas"), out, error)) << error;
+        std::vector<int> nodes, partners;  // 0-based periodic pairs of the grid
+        for (std::size_t i = 0; i < g.ibound.size(); ++i)
+            if (g.ibound[i] < 0) {
+                nodes.push_back(static_cast<int>(i));
+                partners.push_back(-g.ibound[i] - 1);
+            }
+        ASSERT_FALSE(nodes.empty());
+        EXPECT_EQ(fluent_check::checkCaseStructure(tmpl, nodes, partners), std::vector<std::string>());
+        EXPECT_EQ(fluent_check::checkCaseStructure(out, nodes, partners), std::vector<std::string>());
+        ASSERT_FALSE(tmpl.shadowPairs.empty());
+        EXPECT_EQ(out.zoneTypes, tmpl.zoneTypes) << "noperiod " << noPeriod;
+        ASSERT_EQ(out.shadowPairs.size(), tmpl.shadowPairs.size());
+        for (const auto& entry : tmpl.shadowPairs) {
+            ASSERT_EQ(out.shadowPairs.count(entry.first), 1u);
+            EXPECT_EQ(out.shadowPairs.at(entry.first).size(), entry.second.size());
+        }
+        VtkDump d;
+        std::string problem;
+        ASSERT_TRUE(readWithVtk(dir, "r.cas", d, problem)) << problem;
+        EXPECT_EQ(static_cast<int>(d.cells.size()), g.cellCount());
+    }
+}
+
+// A zone whose faces the template spreads over two sections is written once.
+TEST(ReadTemplate, ZoneInTwoTemplateSectionsIsWrittenOnce) {
+    TempDir dir;
+    BoxOptions o;
+    const GridSpec g = makeBoxGrid(o);
+    ASSERT_TRUE(writeGrid(dir.file("g"), g, Encoding::Ascii));
+    ASSERT_TRUE(writeSolution(dir.file("s"), makeSolution(g, kKeys), Encoding::Ascii));
+    ASSERT_EQ(convert(dir, {"g", "s", "-ascii", "-out=t"}).exitCode, 0);
+    // Split the first boundary zone's face section after its first face line.
+    std::string text = readFile(dir.file("t.cas"));
+    std::vector<RawSection> sections;
+    std::string error;
+    ASSERT_TRUE(splitSections(text, sections, error)) << error;
+    const RawSection* faces = nullptr;
+    for (const RawSection& s : sections)
+        if (s.id == 13 && s.hasBody && s.header.compare(0, 2, "2 ") != 0) {
+            faces = &s;
+            break;
+        }
+    ASSERT_NE(faces, nullptr);
+    unsigned zone = 0, first = 0, last = 0, bc = 0, type = 0;
+    ASSERT_EQ(std::sscanf(faces->header.c_str(), "%x %x %x %x %x", &zone, &first, &last, &bc, &type), 5);
+    ASSERT_GT(last, first);
+    const std::size_t secondLine = faces->body.find('\n', 1);
+    ASSERT_NE(secondLine, std::string::npos);
+    char head[128];
+    std::snprintf(head, sizeof head, "(13 (%x %x %x %x %x)(", zone, first, first, bc, type);
+    std::string split = head + faces->body.substr(0, secondLine) + "))\n";
+    std::snprintf(head, sizeof head, "(13 (%x %x %x %x %x)(", zone, first + 1, last, bc, type);
+    split += head + faces->body.substr(secondLine) + "))";
+    const std::size_t start = text.rfind("(13 (", faces->bodyStart);
+    const std::size_t end = text.find("))", faces->bodyEnd) + 2;
+    text.replace(start, end - start, split);
+    writeText(dir.file("t.cas"), text);
+
+    const ProcessResult r = convert(dir, {"g", "s", "-read=t", "-out=r"});
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    fluent_check::CaseContent out;
+    ASSERT_TRUE(fluent_check::parseCase(dir.file("r.cas"), out, error)) << error;
+    EXPECT_EQ(fluent_check::checkCaseStructure(out), std::vector<std::string>());
+    int sectionsOfZone = 0;
+    for (const fluent_check::ZoneRange& z : out.faceZones) sectionsOfZone += z.zone == static_cast<int>(zone) ? 1 : 0;
+    EXPECT_EQ(sectionsOfZone, 1);
+    EXPECT_EQ(static_cast<int>(out.faces.size()), out.declaredFaces);
+}
+
 // ---- templates written by another tool (OpenFOAM, tests/data/fluent) ----
 
 std::string fixture(const std::string& name) { return std::string(FLUENT_FIXTURE_DIR) + "/" + name; }
