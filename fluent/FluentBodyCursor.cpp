@@ -41,16 +41,14 @@ FluentBodyCursor FluentBodyCursor::words(const char* data, std::size_t size, int
 bool FluentBodyCursor::nextRecord() {
     if (binary_) return pos_ < end_;
     if (recordEnd_) pos_ = recordEnd_ < end_ ? recordEnd_ + 1 : end_;
-    for (;;) {
-        while (pos_ < end_ && (isBlank(*pos_) || *pos_ == '\n')) ++pos_;
-        if (pos_ >= end_) {
-            recordEnd_ = end_;
-            return false;
-        }
-        const void* nl = std::memchr(pos_, '\n', static_cast<std::size_t>(end_ - pos_));
-        recordEnd_ = nl ? static_cast<const char*>(nl) : end_;
-        return true;
+    while (pos_ < end_ && (isBlank(*pos_) || *pos_ == '\n')) ++pos_;
+    if (pos_ >= end_) {
+        recordEnd_ = end_;
+        return false;
     }
+    const void* nl = std::memchr(pos_, '\n', static_cast<std::size_t>(end_ - pos_));
+    recordEnd_ = nl ? static_cast<const char*>(nl) : end_;
+    return true;
 }
 
 bool FluentBodyCursor::toNumber() {
