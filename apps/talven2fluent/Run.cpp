@@ -16,7 +16,8 @@
 
 namespace {
 
-// Template read modes: all of the case, or the case without cells built from faces.
+// Template read modes: all of the case, or the case without cells built from
+// its faces, which is all the node copy needs and several times faster.
 constexpr int kTemplateReadMode = 1;
 constexpr int kNodeCopyReadMode = 4;
 
@@ -245,8 +246,6 @@ int runTalven2Fluent(int argc, char** argv) {
     if (useTemplate) {
         const std::string cas = settings.templateBase + ".cas";
         // Going on with a half-read template would write a case without its zones.
-        // The node copy needs the sections and the nodes, not the cells built
-        // from their faces: that read mode is several times faster on a big case.
         const int status = tmpl.read(cas.c_str(), settings.modifyNodes ? kNodeCopyReadMode : kTemplateReadMode);
         if (status != 0) {
             // A mesh error is reported as the reader words it, with its exit code.
