@@ -127,4 +127,28 @@ TEST(DamagedCase, FuzzedFixturesEndCleanly) {
     EXPECT_GT(cases, 2500);
 }
 
+TEST(DamagedCase, FuzzedDataFilesEndCleanly) {
+    std::mt19937 random(31122026);
+    elemlib_init();
+    FLUENTReader r;
+    r.setVerbose(0);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(r.read(fixturePath("box.cas").c_str(), 1), 0);
+    testing::internal::GetCapturedStdout();
+    const std::string seed = readFile(fixturePath("box.dat"));
+    static const char kBytes[] = "()0123456789 \n-\x01";
+    for (int n = 0; n < 800; ++n) {
+        std::string text = n % 4 == 0 ? seed.substr(0, random() % seed.size()) : seed;
+        for (int k = 0; k < 1 + static_cast<int>(random() % 4) && !text.empty(); ++k)
+            text[random() % text.size()] = kBytes[random() % (sizeof kBytes - 1)];
+        const std::string path = writeText("damaged.dat", text);
+        testing::internal::CaptureStderr();
+        r.openSolution(path.c_str(), false);
+        testing::internal::GetCapturedStderr();
+        // The catalogue names only sections of the file it was read from.
+        for (const FluentDataFieldRecord& f : r.dataFields())
+            for (std::int32_t i : f.cellSections) ASSERT_LT(static_cast<std::size_t>(i), r.sections().size());
+    }
+}
+
 }  // namespace
