@@ -185,7 +185,13 @@ int FLUENTReader::buildCellsFromFaces() {
     };
     for (std::size_t ci = 0; ci < cells_.size(); ++ci) {
         FluentCellRecord& cell = cells_[ci];
-        const int nf = polygonal_ ? 0 : cell.faceCount;
+        // A polygonal case attaches its faces to the polyhedral records only:
+        // its other cells have no faces to be built from.
+        if (polygonal_) {
+            if (cell.type >= 1) ++unbuiltCells_;
+            continue;
+        }
+        const int nf = cell.faceCount;
         const std::int32_t* F = cell.faceIds;
         switch (cell.type) {
             case FLUENT_CELL_HEXA: {
@@ -302,12 +308,10 @@ int FLUENTReader::buildCellsFromFaces() {
                 break;
             }
             default:
-                if (polygonal_) break;
                 return fail("ERROR: buildCellsFromFaces - Unsupported cell type " +
                             std::to_string(cell.type) +
                             ".  Only meshes with  tetra, hexa or prisms ( wedges ) are supported");
         }
-        if (polygonal_ && cell.type != FLUENT_CELL_POLYHEDRON && cell.type >= 1) ++unbuiltCells_;
         if (verbose_ >= 3 && ci % 1000 == 0) std::printf("%zu %d\n", ci, cell.nodes[0]);
     }
     if (unbuiltCells_ > 0)

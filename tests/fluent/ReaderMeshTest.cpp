@@ -307,6 +307,18 @@ TEST(Polyhedra, PolygonalCaseReadsItsFacesInTwoPasses) {
     int kind = -7, tag = 0, nodes[8];
     r.getElement(0, &kind, nodes, &tag);
     EXPECT_EQ(kind, -7);
+
+    // A tetrahedron section in a polygonal case finds no faces: refused, not fatal.
+    p.cellCount = 2;
+    p.extra = "(12 (2 2 2 1 2))\n";
+    FLUENTReader mixed;
+    const std::string mixedPath = writeText("poly-mixed.cas", caseText(p));
+    testing::internal::CaptureStdout();
+    mixed.setVerbose(0);
+    const int mixedStatus = mixed.read(mixedPath.c_str(), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(mixedStatus, 1);
+    EXPECT_EQ(mixed.unbuiltCellCount(), 1);
 }
 
 }  // namespace
