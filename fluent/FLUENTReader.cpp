@@ -1,8 +1,5 @@
 #include "FLUENTReader.h"
 
-#include <cstdlib>
-#include <cstring>
-
 #include "FluentBodyCursor.h"
 #include "FluentCellTypes.h"
 #include "FluentVariableTable.h"
@@ -11,7 +8,6 @@
 // AbstractReader operations. The steps live in the FluentReader*.cpp files.
 
 std::uint8_t FLUENTReader::hostIsBigEndian = 0;
-
 
 FLUENTReader::FLUENTReader() {
     hostIsBigEndian = 0;

@@ -181,6 +181,9 @@ private:
     int readMixedCellsData(FluentBodyCursor& body, std::int64_t first, std::int64_t last,
                            std::int32_t zone);
     int buildCellsFromFaces();
+    int buildTetra(const FluentFaceRecord* const faces[4], std::int32_t nodes[8]);
+    int buildPyramid(const FluentFaceRecord* quad, const FluentFaceRecord* const tris[4],
+                     std::int32_t nodes[8]);
     int buildHexa(const FluentFaceRecord* faces[6], std::int32_t nodes[8]);
     int buildPrism(const FluentFaceRecord* quads[3], const FluentFaceRecord* tris[2],
                    std::int32_t nodes[8]);

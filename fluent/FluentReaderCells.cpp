@@ -53,6 +53,59 @@ double orientation(const double* x0, const double* x1, const double* x2, const d
     return n[0] * c[0] + n[1] * c[1] + n[2] * c[2];
 }
 
+// Faces of nodeCount into `matching`, the others into `rest`, each in list
+// order; the number of matching faces.
+int splitFaces(const FluentFaceRecord* const* faces, int n, int nodeCount,
+               const FluentFaceRecord** matching, const FluentFaceRecord** rest) {
+    int m = 0, r = 0;
+    for (int i = 0; i < n; ++i) {
+        if (faces[i]->nodeCount == nodeCount)
+            matching[m++] = faces[i];
+        else
+            rest[r++] = faces[i];
+    }
+    return m;
+}
+
+// The six faces of a hexahedron among its n listed faces: all of them when
+// there are six, otherwise (hanging nodes) the faces whose four node slots are
+// each shared by more than two faces; the number taken (at most six).
+int selectHexaFaces(const FluentFaceRecord* const* faces, int n, const FluentFaceRecord* six[6]) {
+    if (n == 6) {
+        for (int i = 0; i < 6; ++i) six[i] = faces[i];
+        return 6;
+    }
+    std::int32_t values[32];
+    int uses[32];
+    int distinct = 0;
+    auto slot = [&](std::int32_t v) {
+        int at = 0;
+        while (at < distinct && values[at] != v) ++at;
+        return at;
+    };
+    for (int i = 0; i < n; ++i)
+        for (int s = 0; s < 4; ++s) {
+            const std::int32_t v = faces[i]->nodes[s];
+            const int at = slot(v);
+            if (at == distinct) {
+                if (distinct == 32) continue;
+                values[distinct] = v;
+                uses[distinct++] = 0;
+            }
+            ++uses[at];
+        }
+    int taken = 0;
+    for (int i = 0; i < n && taken < 6; ++i) {
+        bool corner = true;
+        for (int s = 0; s < 4 && corner; ++s) {
+            const int at = slot(faces[i]->nodes[s]);
+            corner = at < distinct && uses[at] > 2;
+        }
+        if (corner) six[taken++] = faces[i];
+    }
+    return taken;
+}
+
 // The element library must be set up before a prism volume means anything.
 void ensureElementLibrary() {
     if (elemlib_tables().npvol[2] == 0) elemlib_init();
@@ -180,9 +233,6 @@ int FLUENTReader::readMixedCellsData(FluentBodyCursor& body, std::int64_t first,
 int FLUENTReader::buildCellsFromFaces() {
     if (verbose_) std::printf("    FLUENTReader: Deducing cells\n");
     if (cellCount_ < 1) return 0;
-    auto face = [this](std::int32_t id) -> const FluentFaceRecord& {
-        return faces_[static_cast<std::size_t>(id - firstFaceId_)];
-    };
     for (std::size_t ci = 0; ci < cells_.size(); ++ci) {
         FluentCellRecord& cell = cells_[ci];
         // A polygonal case attaches its faces to the polyhedral records only:
@@ -192,119 +242,44 @@ int FLUENTReader::buildCellsFromFaces() {
             continue;
         }
         const int nf = cell.faceCount;
-        const std::int32_t* F = cell.faceIds;
+        const FluentFaceRecord* faces[8];
+        for (int i = 0; i < nf; ++i)
+            faces[i] = &faces_[static_cast<std::size_t>(cell.faceIds[i] - firstFaceId_)];
+        int status = 0;
         switch (cell.type) {
             case FLUENT_CELL_HEXA: {
                 const FluentFaceRecord* six[6];
-                int taken = 0;
-                if (nf == 6) {
-                    for (int i = 0; i < 6; ++i) six[taken++] = &face(F[i]);
-                } else {
-                    // Hanging nodes: keep the faces whose nodes are all shared by three faces.
-                    std::int32_t values[32];
-                    int uses[32];
-                    int distinct = 0;
-                    for (int i = 0; i < nf; ++i)
-                        for (int s = 0; s < 4; ++s) {
-                            const std::int32_t v = face(F[i]).nodes[s];
-                            int at = 0;
-                            while (at < distinct && values[at] != v) ++at;
-                            if (at == distinct) {
-                                if (distinct == 32) continue;
-                                values[distinct] = v;
-                                uses[distinct++] = 0;
-                            }
-                            ++uses[at];
-                        }
-                    for (int i = 0; i < nf && taken < 6; ++i) {
-                        bool corner = true;
-                        for (int s = 0; s < 4 && corner; ++s) {
-                            const std::int32_t v = face(F[i]).nodes[s];
-                            int at = 0;
-                            while (at < distinct && values[at] != v) ++at;
-                            corner = at < distinct && uses[at] > 2;
-                        }
-                        if (corner) six[taken++] = &face(F[i]);
-                    }
-                    if (!hangingNodeWarned_) {
-                        hangingNodeWarned_ = 1;
-                        warnings_.push_back("The mesh has hanging nodes, those are not supported by TALVEN");
-                    }
+                if (nf != 6 && !hangingNodeWarned_) {
+                    hangingNodeWarned_ = 1;
+                    warnings_.push_back("The mesh has hanging nodes, those are not supported by TALVEN");
                 }
-                if (taken < 6) return fail("ERROR: buildCellsFromFaces - Hexa - missing facets");
-                const int status = buildHexa(six, cell.nodes);
-                if (status == kStatusFatal) return status;
-                if (status != 0) ++unbuiltCells_;
+                if (selectHexaFaces(faces, nf, six) < 6)
+                    return fail("ERROR: buildCellsFromFaces - Hexa - missing facets");
+                status = buildHexa(six, cell.nodes);
                 break;
             }
-            case FLUENT_CELL_TETRA: {
+            case FLUENT_CELL_TETRA:
                 if (nf != 4) return fatal("Bad facet count for tetra cell\n\n");
-                const FluentFaceRecord& base = face(F[0]);
-                const std::int32_t a = base.nodes[0], b = base.nodes[1], c = base.nodes[2];
-                std::int32_t apex = -1;
-                bool found = false;
-                for (int i = 1; i < 4 && !found; ++i)
-                    found = sharedWithEdge(face(F[i]), a, b, &apex) == 2;
-                if (!found || apex == -1 || a < 0 || b < 0 || c < 0)
-                    return fatal("Tetra base connectivity error\n");
-                cell.nodes[0] = a;
-                cell.nodes[1] = b;
-                cell.nodes[2] = c;
-                cell.nodes[3] = apex;
-                if (orientation(nodeXyz(a), nodeXyz(b), nodeXyz(c), nodeXyz(apex), 0.0) < 0)
-                    std::swap(cell.nodes[1], cell.nodes[2]);
+                status = buildTetra(faces, cell.nodes);
                 break;
-            }
             case FLUENT_CELL_WEDGE: {
                 if (nf != 5) return fatal("Bad facet count for prism cell (hanging nodes?)\n\n");
                 const FluentFaceRecord* quads[5];
                 const FluentFaceRecord* tris[5];
-                int nq = 0, nt = 0;
-                for (int i = 0; i < 5; ++i) {
-                    const FluentFaceRecord& f = face(F[i]);
-                    if (f.nodeCount == 4)
-                        quads[nq++] = &f;
-                    else
-                        tris[nt++] = &f;
-                }
-                if (nq != 3 || nt != 2)
+                if (splitFaces(faces, 5, 4, quads, tris) != 3)
                     return fail("ERROR: buildCellsFromFaces - Prism - Error, wrong number of 4sided "
                                 "faces & 3 sided faces");
-                const int status = buildPrism(quads, tris, cell.nodes);
-                if (status == kStatusFatal) return status;
-                if (status != 0) ++unbuiltCells_;
+                status = buildPrism(quads, tris, cell.nodes);
                 break;
             }
             case FLUENT_CELL_PYRAMID: {
                 if (nf != 5) return fatal("Bad facet count for pyramid cell\n\n");
-                const FluentFaceRecord* quad = nullptr;
                 const FluentFaceRecord* tris[5];
-                int nq = 0, nt = 0;
-                for (int i = 0; i < 5; ++i) {
-                    const FluentFaceRecord& f = face(F[i]);
-                    if (f.nodeCount == 3) {
-                        tris[nt++] = &f;
-                    } else {
-                        quad = &f;
-                        ++nq;
-                    }
-                }
-                if (nt != 4 || nq != 1)
+                const FluentFaceRecord* quads[5];
+                if (splitFaces(faces, 5, 3, tris, quads) != 4)
                     return fail("ERROR: buildCellsFromFaces - Pyra - Error, wrong number of 4sided "
                                 "faces & 3 sided faces");
-                const std::int32_t* q = quad->nodes;
-                std::int32_t apex = -1;
-                bool found = false;
-                for (int i = 0; i < 4 && !found; ++i) found = sharedWithEdge(*tris[i], q[0], q[1], &apex) == 2;
-                if (!found || apex == -1 || q[0] < 0 || q[1] < 0 || q[2] < 0 || q[3] < 0) {
-                    std::printf("   *FLUENTReader - Pyra - Incoherent data\n");
-                    ++unbuiltCells_;
-                    break;
-                }
-                for (int i = 0; i < 4; ++i) cell.nodes[i] = q[i];
-                cell.nodes[4] = apex;
-                if (orientation(nodeXyz(q[0]), nodeXyz(q[1]), nodeXyz(q[2]), nodeXyz(apex), 0.5) < 0)
-                    std::swap(cell.nodes[1], cell.nodes[3]);
+                status = buildPyramid(quads[0], tris, cell.nodes);
                 break;
             }
             default:
@@ -312,11 +287,44 @@ int FLUENTReader::buildCellsFromFaces() {
                             std::to_string(cell.type) +
                             ".  Only meshes with  tetra, hexa or prisms ( wedges ) are supported");
         }
+        if (status == kStatusFatal) return status;
+        if (status != 0) ++unbuiltCells_;
         if (verbose_ >= 3 && ci % 1000 == 0) std::printf("%zu %d\n", ci, cell.nodes[0]);
     }
     if (unbuiltCells_ > 0)
         return fail("ERROR: buildCellsFromFaces - " + std::to_string(unbuiltCells_) +
                     " cells could not be built from their faces");
+    return 0;
+}
+
+int FLUENTReader::buildTetra(const FluentFaceRecord* const faces[4], std::int32_t nodes[8]) {
+    const std::int32_t a = faces[0]->nodes[0], b = faces[0]->nodes[1], c = faces[0]->nodes[2];
+    std::int32_t apex = -1;
+    bool found = false;
+    for (int i = 1; i < 4 && !found; ++i) found = sharedWithEdge(*faces[i], a, b, &apex) == 2;
+    if (!found || apex == -1 || a < 0 || b < 0 || c < 0) return fatal("Tetra base connectivity error\n");
+    nodes[0] = a;
+    nodes[1] = b;
+    nodes[2] = c;
+    nodes[3] = apex;
+    if (orientation(nodeXyz(a), nodeXyz(b), nodeXyz(c), nodeXyz(apex), 0.0) < 0) std::swap(nodes[1], nodes[2]);
+    return 0;
+}
+
+int FLUENTReader::buildPyramid(const FluentFaceRecord* quad, const FluentFaceRecord* const tris[4],
+                               std::int32_t nodes[8]) {
+    const std::int32_t* q = quad->nodes;
+    std::int32_t apex = -1;
+    bool found = false;
+    for (int i = 0; i < 4 && !found; ++i) found = sharedWithEdge(*tris[i], q[0], q[1], &apex) == 2;
+    if (!found || apex == -1 || q[0] < 0 || q[1] < 0 || q[2] < 0 || q[3] < 0) {
+        std::printf("   *FLUENTReader - Pyra - Incoherent data\n");
+        return 1;
+    }
+    for (int i = 0; i < 4; ++i) nodes[i] = q[i];
+    nodes[4] = apex;
+    if (orientation(nodeXyz(q[0]), nodeXyz(q[1]), nodeXyz(q[2]), nodeXyz(apex), 0.5) < 0)
+        std::swap(nodes[1], nodes[3]);
     return 0;
 }
 
