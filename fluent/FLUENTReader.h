@@ -199,6 +199,10 @@ private:
     int parseShadowPairs(FluentBodyCursor& body,
                          std::vector<std::pair<std::int32_t, std::int32_t>>& pairs);
     int detectPeriodicity();
+    // Node-to-node test of one zone pair's faces turned about one axis.
+    int matchRotatedPairs(const std::vector<std::pair<std::int32_t, std::int32_t>>& pairs,
+                          int axisCode, std::map<std::int32_t, std::int32_t>& nodeMap,
+                          bool& reversed);
     const FluentFaceRecord* faceByIndex(std::int32_t index) const;
 
     std::uint8_t polygonal_ = 0;

@@ -18,6 +18,9 @@ constexpr double kAxisAlignment = 0.05;
 constexpr double kFullTurn = 6.2831853;
 constexpr double kHalfTurn = 3.14159265;
 
+// Outcomes of the node-to-node test of one zone pair about one axis.
+enum : int { kRotationMatched = 0, kRotationMismatch = 1, kRotationAmbiguous = 2 };
+
 }  // namespace
 
 const FluentFaceRecord* FLUENTReader::faceByIndex(std::int32_t index) const {
@@ -82,6 +85,42 @@ int FLUENTReader::readShadowFaces() {
         }
     }
     return detectPeriodicity();
+}
+
+int FLUENTReader::matchRotatedPairs(const std::vector<std::pair<std::int32_t, std::int32_t>>& pairs,
+                                    int axisCode, std::map<std::int32_t, std::int32_t>& nodeMap,
+                                    bool& reversed) {
+    // Once one pair needed the opposite turn, every later pair must take it too.
+    reversed = false;
+    for (const auto& pair : pairs) {
+        const FluentFaceRecord& A = *faceByIndex(pair.first);
+        const FluentFaceRecord& B = *faceByIndex(pair.second);
+        const int n = A.nodeCount;
+        double a[12], b[12];
+        for (int i = 0; i < n; ++i)
+            for (int d = 0; d < 3; ++d) {
+                a[3 * i + d] = nodeXyz(A.nodes[i])[d];
+                b[3 * i + d] = nodeXyz(B.nodes[i])[d];
+            }
+        std::int32_t match[4];
+        if (reversed || !matchRotatedNodes(axisCode, n, a, b, match, periodicAngle_)) {
+            if (!matchRotatedNodes(axisCode, n, a, b, match, -periodicAngle_)) return kRotationMismatch;
+            reversed = true;
+        }
+        // Entries stored by a failed attempt stay: the next axis builds on them.
+        for (int i = 0; i < n; ++i) {
+            const std::int32_t from = A.nodes[i] - 1, to = B.nodes[match[i]] - 1;
+            const auto known = nodeMap.find(from);
+            if (known != nodeMap.end() && known->second != to) {
+                std::cout << "FLUENTReader - Periodicity ambiguity  " << from << " " << known->second
+                          << " " << to << std::endl;
+                hasShadowFaces_ = 0;
+                return kRotationAmbiguous;
+            }
+            nodeMap[from] = to;
+        }
+    }
+    return kRotationMatched;
 }
 
 int FLUENTReader::detectPeriodicity() {
@@ -185,48 +224,14 @@ int FLUENTReader::detectPeriodicity() {
         bool reversed = false;
         int axisCode = 0;
         for (const auto& entry : shadowFacePairs_) {
-            bool passed = entry.second.empty();
-            for (axisCode = 0; axisCode < 3 && !passed; ++axisCode) {
-                reversed = false;
-                bool attempt = true;
-                for (const auto& pair : entry.second) {
-                    const FluentFaceRecord& A = *faceByIndex(pair.first);
-                    const FluentFaceRecord& B = *faceByIndex(pair.second);
-                    const int n = A.nodeCount;
-                    double a[12], b[12];
-                    for (int i = 0; i < n; ++i)
-                        for (int d = 0; d < 3; ++d) {
-                            a[3 * i + d] = nodeXyz(A.nodes[i])[d];
-                            b[3 * i + d] = nodeXyz(B.nodes[i])[d];
-                        }
-                    std::int32_t match[4];
-                    bool ok = !reversed && matchRotatedNodes(axisCode, n, a, b, match, periodicAngle_);
-                    if (!ok) {
-                        ok = matchRotatedNodes(axisCode, n, a, b, match, -periodicAngle_);
-                        if (!ok) {
-                            attempt = false;
-                            break;
-                        }
-                        reversed = true;
-                    }
-                    for (int i = 0; i < n; ++i) {
-                        const std::int32_t from = A.nodes[i] - 1, to = B.nodes[match[i]] - 1;
-                        const auto known = nodeMap.find(from);
-                        if (known != nodeMap.end() && known->second != to) {
-                            std::cout << "FLUENTReader - Periodicity ambiguity  " << from << " "
-                                      << known->second << " " << to << std::endl;
-                            hasShadowFaces_ = 0;
-                            return 0;
-                        }
-                        nodeMap[from] = to;
-                    }
-                }
-                if (attempt) {
-                    passed = true;
-                    break;
-                }
+            int outcome = entry.second.empty() ? kRotationMatched : kRotationMismatch;
+            reversed = false;
+            for (axisCode = 0; axisCode < 3 && outcome == kRotationMismatch; ++axisCode) {
+                outcome = matchRotatedPairs(entry.second, axisCode, nodeMap, reversed);
+                if (outcome == kRotationAmbiguous) return 0;
+                if (outcome == kRotationMatched) break;
             }
-            if (!passed) {
+            if (outcome != kRotationMatched) {
                 std::cout << "   *FLUENTReader - Error detecting periodicity connectivity "
                              "(node-to-node test).  Disabling periodicity"
                           << std::endl;
