@@ -22,6 +22,18 @@ void FLUENTReader::closeFile() {
 }
 
 int FLUENTReader::read(const char* path, int mode) {
+    int status = openAndIndex(path, mode);
+    if (status == 0) status = readNodes();
+    if (status != 0) return status;
+    return readCaseContent();
+}
+
+int FLUENTReader::readNodeLayout(const char* path) {
+    const int status = openAndIndex(path, 4);
+    return status != 0 ? status : readNodes(false);
+}
+
+int FLUENTReader::openAndIndex(const char* path, int mode) {
     path_ = path ? path : "";
     readMode_ = mode;
     if (verbose_) std::printf("    FLUENTReader: Reading %s\n", path_.c_str());
@@ -35,11 +47,8 @@ int FLUENTReader::read(const char* path, int mode) {
         return 1;
     }
     resetCaseState();
-    int status = indexFile();
-    if (status == 0) status = readMachineConfig();
-    if (status == 0) status = readNodes();
-    if (status != 0) return status;
-    return readCaseContent();
+    const int status = indexFile();
+    return status != 0 ? status : readMachineConfig();
 }
 
 void FLUENTReader::resetCaseState() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -36,6 +37,11 @@ public:
     void setVerbose(int level) { verbose_ = level; }
     // Modes 0 to 5; 0 on success.
     int read(const char* path, int mode);
+    // The section index, machine configuration and node sections without
+    // their coordinates: all that a copy of the case with new node
+    // coordinates needs, without the faces and cells no read mode skips.
+    // Released like a mode-4 read; 0 on success.
+    int readNodeLayout(const char* path);
     int releaseCaseData(bool closeFile);
 
     // AbstractReader.
@@ -138,6 +144,12 @@ public:
     // Body bytes plus a terminating NUL, owned by the caller; null when the
     // section has no body or the read fails. Length: sectionBodyLength.
     std::unique_ptr<char[]> readSectionBody(int i);
+    // The same bytes in blocks of at most `block` bytes, in order, each handed
+    // to `take` (false stops): a large body is copied without being held
+    // whole. A section without body gives no block. False when the read
+    // fails or `take` stopped.
+    bool readSectionBodyBlocks(int i, std::size_t block,
+                               const std::function<bool(const char*, std::size_t)>& take);
     void sectionsByIds(const std::set<std::int32_t>& include,
                        const std::set<std::int32_t>& exclude,
                        std::vector<std::pair<std::int32_t, int>>& out) const;
@@ -149,6 +161,7 @@ public:
 
 private:
     void closeFile();
+    int openAndIndex(const char* path, int mode);
     void skipBinarySection();
     int checkDimension();
     int readCaseContent();
@@ -164,7 +177,8 @@ private:
 
     // Machine configuration and nodes.
     int readMachineConfig();
-    int readNodes();
+    // Without coordinates: headers and ranges checked, bodies not read.
+    int readNodes(bool coordinates = true);
     int readNodesData(FluentBodyCursor& body, std::int64_t first, std::int64_t last);
 
     // Faces.

@@ -159,22 +159,17 @@ int FLUENTWriter::copyTemplateCaseHeader() {
             case 54: out.text("(0 \"Boundary profiles:\")\n"); break;
             default: break;
         }
-        // Bodies are copied whole: a binary body holds zero bytes.
-        std::unique_ptr<char[]> body = templateReader_->readSectionBody(entry.second);
-        const std::size_t length = body ? static_cast<std::size_t>(templateReader_->sectionBodyLength(entry.second)) : 0;
         out.text("(");
         out.dec(id);
         out.text(" (");
         out.text(header);
-        if (id >= 2000) {
-            out.text(")\n(");
-            if (length > 0) out.bytes(body.get(), length);
+        out.text(id >= 2000 ? ")\n(" : ") (");
+        if (!copyTemplateBody(out, *templateReader_, entry.second))
+            return fail("FLUENTWriter - cannot read section " + std::to_string(id) + " of the template");
+        if (id >= 2000)
             endBinarySection(out, id);
-            continue;
-        }
-        out.text(") (");
-        if (length > 0) out.bytes(body.get(), length);
-        out.text("))\n\n");
+        else
+            out.text("))\n\n");
     }
     return 0;
 }

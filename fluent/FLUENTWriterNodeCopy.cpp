@@ -1,7 +1,6 @@
 #include "FLUENTWriter.h"
 
 #include <cstdio>
-#include <memory>
 #include <string>
 
 #include "FLUENTReader.h"
@@ -20,7 +19,17 @@ bool isNodeSection(std::int32_t id, bool hasBody) {
     return id % 1000 == 10 && (id != 10 || hasBody);
 }
 
+// Blocks above half the output buffer go to the file directly.
+constexpr std::size_t kBodyBlock = std::size_t(1) << 23;
+
 }  // namespace
+
+bool fluent_writer::copyTemplateBody(FluentOutput& out, FLUENTReader& reader, int index) {
+    return reader.readSectionBodyBlocks(index, kBodyBlock, [&out](const char* data, std::size_t n) {
+        out.bytes(data, n);
+        return !out.failed();
+    });
+}
 
 int FLUENTWriter::copyTemplateSection(int index, std::int32_t nodeCount, const double* xyz) {
     FluentOutput& out = *caseOut_;
@@ -36,15 +45,8 @@ int FLUENTWriter::copyTemplateSection(int index, std::int32_t nodeCount, const d
                         ")) does not fit the " + std::to_string(nodeCount) + " nodes of the grid");
         return writeNodeSection(zone, first, last, type, xyz);
     }
-    std::unique_ptr<char[]> body;
-    std::int64_t length = 0;
-    if (hasBody) {
-        length = templateReader_->sectionBodyLength(index);
-        if (length > 0) {
-            body = templateReader_->readSectionBody(index);
-            if (!body) return fail("FLUENTWriter - cannot read section " + std::to_string(id) + " of the template");
-        }
-    }
+    const std::int64_t length = hasBody ? templateReader_->sectionBodyLength(index) : 0;
+    const std::string unreadable = "FLUENTWriter - cannot read section " + std::to_string(id) + " of the template";
     out.text("(");
     out.dec(id);
     if (id >= 2000) {
@@ -53,7 +55,7 @@ int FLUENTWriter::copyTemplateSection(int index, std::int32_t nodeCount, const d
         out.text(")\n");
         if (length > 0) {
             out.text("(");
-            out.bytes(body.get(), static_cast<std::size_t>(length));
+            if (!copyTemplateBody(out, *templateReader_, index)) return fail(unreadable);
             out.text(")\n");
         }
         out.text("End of Binary Section   ");
@@ -65,7 +67,7 @@ int FLUENTWriter::copyTemplateSection(int index, std::int32_t nodeCount, const d
         out.text(" (");
         out.text(s.header);
         out.text(")(");
-        if (length > 0) out.bytes(body.get(), static_cast<std::size_t>(length));
+        if (length > 0 && !copyTemplateBody(out, *templateReader_, index)) return fail(unreadable);
         out.text("))\n\n");
         return 0;
     }

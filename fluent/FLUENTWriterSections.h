@@ -7,7 +7,14 @@
 #include "FaceKey.h"
 #include "FluentOutput.h"
 
+class FLUENTReader;
+
 namespace fluent_writer {
+
+// The body of template section `index` copied byte for byte (a binary body
+// holds zero bytes), in blocks so that a large one is never held whole;
+// false when it cannot be read.
+bool copyTemplateBody(FluentOutput& out, FLUENTReader& reader, int index);
 
 inline FaceKey keyOfIds(const std::int32_t* ids, int count) {
     return count == 3 ? makeFaceKey3(ids[0], ids[1], ids[2])

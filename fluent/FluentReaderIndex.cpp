@@ -1,5 +1,6 @@
 #include "FLUENTReader.h"
 
+#include <algorithm>
 #include <cstring>
 
 // File index and section access: one scan of the file into top-level
@@ -55,28 +56,20 @@ void FLUENTReader::skipBinarySection() {
     std::vector<char> block(kTrailerBlock);
     std::int64_t blockStart = tellPos(file_);
     std::int64_t marker = -1;
-    std::size_t matched = 0;
     while (marker < 0) {
         if (!seekTo(file_, blockStart)) break;
         const std::size_t got = std::fread(block.data(), 1, block.size(), file_);
         if (got == 0) break;
-        for (std::size_t i = 0; i < got; ++i) {
-            if (block[i] == kTrailerMarker[matched]) {
-                if (++matched == kTrailerMarkerLength) {
-                    marker = blockStart + static_cast<std::int64_t>(i + 1 - kTrailerMarkerLength);
-                    break;
-                }
-            } else {
-                // Restart at this byte: it may open the marker itself.
-                matched = block[i] == kTrailerMarker[0] ? 1 : 0;
-            }
+        // The marker's first letter occurs in it only once, so its first whole
+        // occurrence in the block is where a byte-by-byte match would end.
+        if (const void* hit = memmem(block.data(), got, kTrailerMarker, kTrailerMarkerLength)) {
+            marker = blockStart + (static_cast<const char*>(hit) - block.data());
+            break;
         }
-        if (marker >= 0) break;
         if (got < block.size()) break;  // end of file inside or without a marker
         // Continue with an overlap so that a split marker is found whole.
         blockStart += static_cast<std::int64_t>(got) -
                       static_cast<std::int64_t>(kTrailerMarkerLength + 4);
-        matched = 0;
     }
     if (marker < 0) {
         std::printf("ERROR SEARCHING END OF SECTION\n");
@@ -239,6 +232,26 @@ std::unique_ptr<char[]> FLUENTReader::readSectionBody(int i) {
     if (!seekTo(file_, s.bodyStart) || std::fread(body.get(), 1, n, file_) != n) return nullptr;
     body[n] = '\0';
     return body;
+}
+
+bool FLUENTReader::readSectionBodyBlocks(int i, std::size_t block,
+                                         const std::function<bool(const char*, std::size_t)>& take) {
+    if (!file_) {
+        std::printf("ERROR : Target file has been closed\n");
+        return false;
+    }
+    if (i < 0 || static_cast<std::size_t>(i) >= sections_.size()) return false;
+    const FluentSection& s = sections_[i];
+    if (s.bodyStart == 0 || s.bodyEnd <= s.bodyStart) return true;
+    std::size_t left = static_cast<std::size_t>(s.bodyEnd - s.bodyStart);
+    std::vector<char> buffer(std::min(left, block < 1 ? std::size_t(1) : block));
+    if (!seekTo(file_, s.bodyStart)) return false;
+    while (left > 0) {
+        const std::size_t n = std::min(left, buffer.size());
+        if (std::fread(buffer.data(), 1, n, file_) != n || !take(buffer.data(), n)) return false;
+        left -= n;
+    }
+    return true;
 }
 
 void FLUENTReader::sectionsByIds(const std::set<std::int32_t>& include,

@@ -26,7 +26,7 @@ int FLUENTReader::readMachineConfig() {
     return 0;
 }
 
-int FLUENTReader::readNodes() {
+int FLUENTReader::readNodes(bool coordinates) {
     if (verbose_) std::printf("    FLUENTReader: Reading nodes\n");
     static const char* const kNoNodes =
         "ERROR: Unable to find nodal sections in .CAS file.  ( section #10 ).";
@@ -55,7 +55,7 @@ int FLUENTReader::readNodes() {
             declared = true;
             nodeCount_ = static_cast<int>(count);
             firstNodeId_ = first;
-            coords_.assign(3 * static_cast<std::size_t>(count), 0.0);
+            if (coordinates) coords_.assign(3 * static_cast<std::size_t>(count), 0.0);
             continue;
         }
         bool listed = false;
@@ -71,6 +71,11 @@ int FLUENTReader::readNodes() {
             static_cast<std::int64_t>(last) - firstNodeId_ >= nodeCount_) {
             status = fail("ERROR: node data section outside the declared node range");
             break;
+        }
+        if (!coordinates) {
+            if (sectionBodyLength(current) > 0) continue;
+            messages_.add("ERROR: Empty node data section");
+            return 2;
         }
         std::unique_ptr<char[]> storage;
         FluentBodyCursor body;

@@ -16,10 +16,9 @@
 
 namespace {
 
-// Template read modes: all of the case, or the case without cells built from
-// its faces, which is all the node copy needs and several times faster.
+// "-read" takes all of the template case; the node copy needs only its
+// sections and node layout (FLUENTReader::readNodeLayout).
 constexpr int kTemplateReadMode = 1;
-constexpr int kNodeCopyReadMode = 4;
 
 // Run after the grid is read and the template (if any) is loaded.
 class Conversion {
@@ -246,7 +245,8 @@ int runTalven2Fluent(int argc, char** argv) {
     if (useTemplate) {
         const std::string cas = settings.templateBase + ".cas";
         // Going on with a half-read template would write a case without its zones.
-        const int status = tmpl.read(cas.c_str(), settings.modifyNodes ? kNodeCopyReadMode : kTemplateReadMode);
+        const int status =
+            settings.modifyNodes ? tmpl.readNodeLayout(cas.c_str()) : tmpl.read(cas.c_str(), kTemplateReadMode);
         if (status != 0) {
             // A mesh error is reported as the reader words it, with its exit code.
             if (status == FLUENTReader::kStatusFatal) std::printf("%s", tmpl.fatalText().c_str());

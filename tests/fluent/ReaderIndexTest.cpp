@@ -70,6 +70,41 @@ TEST(ReaderIndex, BinaryCaseSectionsAndBodies) {
     EXPECT_EQ(r.parseHexHeader(0, &a, &b, &c, &d), 1);
 }
 
+// Blocks of any size give the bytes of the whole body, in order.
+TEST(ReaderIndex, BodiesInBlocksAreTheWholeBodies) {
+    const std::string path = writeCase(makeMixedMesh(), true);
+    FLUENTReader r;
+    r.setVerbose(0);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(r.read(path.c_str(), 1), 0) << r.errorText();
+    testing::internal::GetCapturedStdout();
+    for (int i = 0; i < static_cast<int>(r.sections().size()); ++i) {
+        std::unique_ptr<char[]> whole = r.readSectionBody(i);
+        const std::string expected = whole ? std::string(whole.get(), static_cast<std::size_t>(r.sectionBodyLength(i))) : "";
+        for (std::size_t block : {std::size_t(1), std::size_t(7), std::size_t(1) << 20}) {
+            std::string got;
+            int calls = 0;
+            EXPECT_TRUE(r.readSectionBodyBlocks(i, block, [&](const char* data, std::size_t n) {
+                EXPECT_LE(n, block);
+                got.append(data, n);
+                ++calls;
+                return true;
+            }));
+            EXPECT_EQ(got, expected) << "section " << i << " in blocks of " << block;
+            if (expected.empty()) {
+                EXPECT_EQ(calls, 0) << i;
+            }
+        }
+    }
+    // A block taker that stops ends the read with false.
+    const int nodes = r.findSection(0, 3010);
+    int calls = 0;
+    EXPECT_FALSE(r.readSectionBodyBlocks(nodes, 8, [&](const char*, std::size_t) { return ++calls < 2; }));
+    EXPECT_EQ(calls, 2);
+    EXPECT_FALSE(r.readSectionBodyBlocks(static_cast<int>(r.sections().size()), 8,
+                                         [](const char*, std::size_t) { return true; }));
+}
+
 TEST(ReaderIndex, AsciiCaseBodiesAreTheSecondGroup) {
     const TestMesh m = makeTetMesh();
     const std::string path = writeCase(m, false);
@@ -160,7 +195,9 @@ TEST(ReaderIndex, ClosedFileHasNoBodies) {
     r.releaseCaseData(true);
     testing::internal::CaptureStdout();
     EXPECT_EQ(r.readSectionBody(r.findSection(0, 3010)), nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR : Target file has been closed\n");
+    EXPECT_FALSE(r.readSectionBodyBlocks(r.findSection(0, 3010), 8, [](const char*, std::size_t) { return true; }));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "ERROR : Target file has been closed\nERROR : Target file has been closed\n");
 }
 
 TEST(ReaderIndex, MissingDataFileIsRefused) {

@@ -85,6 +85,77 @@ TEST(NodeCopy, EachNodeZoneKeepsItsRangeAndEverythingElseStays) {
               "(2059 (1 2 1 1)\n(\n)\nEnd of Binary Section   2059)\n\n(64 (1 2) ())\n\n");
 }
 
+std::string nodeCopyOf(FLUENTReader& reader, const std::string& name) {
+    const std::vector<double> xyz = {0.5, 0, 0, 1.5, 0, 0, 0, 1.5, 0, 0, 0, 1.25};
+    FLUENTWriter w(&reader);
+    const std::string out = scratchPath(name);
+    testing::internal::CaptureStdout();
+    const bool written = w.writeModifiedNodesCase(out, reader.nodeCount(), xyz.data(), &reader);
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(written) << w.errorText();
+    return readFile(out);
+}
+
+// The copy's own read takes the sections and node layout only; its copy is the
+// one a full read gives, and it refuses the node sections a full read refuses.
+TEST(NodeCopy, NodeLayoutReadGivesTheCopyOfAFullRead) {
+    const TestMesh m = makeTetMesh();
+    std::string ownCase;
+    {
+        FLUENTWriter w(nullptr);
+        feedWriter(w, m);
+        ownCase = scratchPath("own-binary.cas");
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(w.writeCase(ownCase, true, false), 0) << w.errorText();
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(w.endDat(), 0);
+    }
+    for (const std::string& tmpl : {writeText("two-node-zones.cas", kTwoNodeZones), ownCase}) {
+        SCOPED_TRACE(tmpl);
+        FLUENTReader full, layout;
+        readTemplate(full, tmpl);
+        layout.setVerbose(0);
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(layout.readNodeLayout(tmpl.c_str()), 0) << layout.errorText();
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(layout.nodeCount(), 4);
+        EXPECT_EQ(layout.nodeZoneIds(), full.nodeZoneIds());
+        EXPECT_EQ(layout.precision(), full.precision());
+        EXPECT_EQ(layout.byteOrder(), full.byteOrder());
+        EXPECT_EQ(layout.coordinates(), nullptr);
+        EXPECT_EQ(layout.cellRecords(), nullptr);
+        EXPECT_EQ(layout.faceRecords(), nullptr);
+        EXPECT_EQ(nodeCopyOf(layout, "layout-copy.cas"), nodeCopyOf(full, "full-copy.cas"));
+    }
+    const char* const head = "(2 3)\n(4 (60 1 0 1 2 4 4 4 8 4 4))\n";
+    const struct {
+        const char* what;
+        std::string nodes;
+    } refused[] = {
+        {"no node section", ""},
+        {"declaration only", "(10 (0 1 4 0 3))\n"},
+        {"empty data body", "(10 (0 1 4 0 3))\n(10 (1 1 4 1 3)())\n"},
+        {"data before the declaration", "(10 (1 1 4 1 3)(\n0 0 0\n))\n(10 (0 1 4 0 3))\n"},
+        {"data beyond the declared range", "(10 (0 1 4 0 3))\n(10 (1 3 5 1 3)(\n0 0 0\n))\n"},
+        {"two declarations", "(10 (0 1 4 0 3))\n(10 (0 1 4 0 3))\n"},
+        {"short header", "(10 (0 1 4))\n"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        const std::string tmpl = writeText("refused-nodes.cas", head + c.nodes);
+        FLUENTReader full, layout;
+        full.setVerbose(0);
+        layout.setVerbose(0);
+        testing::internal::CaptureStdout();
+        const int fullStatus = full.read(tmpl.c_str(), 4);
+        const int layoutStatus = layout.readNodeLayout(tmpl.c_str());
+        testing::internal::GetCapturedStdout();
+        EXPECT_NE(layoutStatus, 0);
+        EXPECT_EQ(layoutStatus, fullStatus);
+        EXPECT_EQ(layout.errorText(), full.errorText());
+    }
+}
+
 TEST(NodeCopy, FailuresSayWhy) {
     const std::string tmpl = writeText("two-node-zones.cas", kTwoNodeZones);
     FLUENTReader reader;
