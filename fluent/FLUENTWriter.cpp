@@ -7,6 +7,7 @@
 #include "FLUENTReader.h"
 #include "FluentCellTypes.h"
 #include "FluentOutput.h"
+#include "ParallelWork.h"
 
 // The writer object: byte order, nodes, cells and their zones, zone types.
 
@@ -61,7 +62,13 @@ int FLUENTWriter::setNode(std::int32_t i, double x, double y, double z) {
 
 int FLUENTWriter::setCellCount(std::int32_t n) {
     if (n < 0) return fail("FLUENTWriter - negative cell count");
-    cellList_.assign(static_cast<std::size_t>(n), FluentCellRecord());
+    // Empty records, first touched on all threads (the pages are then spread
+    // over the threads that fill them).
+    cellList_.clear();
+    cellList_.resize(static_cast<std::size_t>(n));
+    FluentCellRecord* cells = cellList_.data();
+#pragma omp parallel for schedule(static) if (fluent_writer::worthThreads(static_cast<std::size_t>(n)))
+    for (std::int32_t i = 0; i < n; ++i) cells[i] = FluentCellRecord();
     cellRunsValid_ = false;
     meanNodesValid_ = false;
     return 0;

@@ -9,6 +9,7 @@
 
 #include "FaceKey.h"
 #include "FluentRecords.h"
+#include "UninitVector.h"
 
 class FLUENTReader;
 class FluentOutput;
@@ -57,7 +58,7 @@ public:
     int setFaceZoneId(FaceKey& key, std::int32_t zone, std::int32_t shift);
     // Derives the unique faces from the cells (once); 0, or kStatusFailed.
     int buildFaces(bool keyAllInteriorFaces);
-    const std::vector<FluentFaceRecord>& faces();
+    const UninitVector<FluentFaceRecord>& faces();
     // Index of the face with this key (1-based ids) among the keyed faces; -1.
     std::int32_t findFace(const FaceKey& key) const;
 
@@ -101,7 +102,7 @@ public:
     static void writeDouble(std::FILE* f, double v);
 
     // Inspection.
-    const std::vector<FluentCellRecord>& cells() const { return cellList_; }
+    const UninitVector<FluentCellRecord>& cells() const { return cellList_; }
     const ZoneTypeMap& zoneTypes() const { return zoneTypes_; }
     const std::set<std::int32_t>& faceZoneIds() const { return faceZoneIds_; }
     const ShadowFacePairMap& shadowPairs() const { return shadowPairs_; }
@@ -124,6 +125,11 @@ public:
     int writeZones();
 
 private:
+    // The two cells of a face as the data file's face rows read them.
+    struct FaceCells {
+        std::int32_t cell1;
+        std::int32_t cell0;
+    };
     struct CellRun {
         std::int32_t zone;
         std::int32_t first;  // 0-based
@@ -155,7 +161,7 @@ private:
                             bool wallField);
     int closeCaseFile();
     // Node ids (1-based) of all cells in cell order and their counts, for the cell means.
-    const std::vector<std::int32_t>& meanNodes();
+    const UninitVector<std::int32_t>& meanNodes();
 
     FLUENTReader* templateReader_ = nullptr;
     std::uint8_t binary_ = 0;
@@ -168,8 +174,8 @@ private:
     std::FILE* dataFile_ = nullptr;
     std::int32_t nodeCount_ = 0;
     std::vector<double> coordinates_;
-    std::vector<FluentCellRecord> cellList_;
-    std::vector<FluentFaceRecord> faceList_;
+    UninitVector<FluentCellRecord> cellList_;
+    UninitVector<FluentFaceRecord> faceList_;
     std::set<std::int32_t> faceZoneIds_;
     FLUENTReader* dataTemplateReader_ = nullptr;
     std::uint8_t dataHeaderWritten_ = 0;
@@ -190,19 +196,22 @@ private:
     // Faces grouped by zone (face indices ascending), rebuilt when zones change.
     std::vector<std::int32_t> zoneBucketIds_;
     std::vector<std::int64_t> zoneBucketStart_;
-    std::vector<std::int32_t> zoneBucketFaces_;
+    UninitVector<std::int32_t> zoneBucketFaces_;
     // (cell1, cell0) of the faces in zoneBucketFaces_ order, made by the data file.
-    std::vector<std::pair<std::int32_t, std::int32_t>> zoneFaceCells_;
+    UninitVector<FaceCells> zoneFaceCells_;
     bool zoneBucketsValid_ = false;
     bool facesNumbered_ = false;
     std::vector<std::int32_t> sectionZones_;
     std::vector<CellRun> cellRuns_;
     bool cellRunsValid_ = false;
-    std::vector<std::int32_t> meanNodeIds_;
+    UninitVector<std::int32_t> meanNodeIds_;
     // Arrays of the face build, kept for the zone buckets and the cell means.
-    std::vector<std::int32_t> spareSlots_;
-    std::vector<std::int32_t> spareIds_;
-    std::vector<std::uint8_t> meanNodeCounts_;
+    UninitVector<std::int32_t> spareSlots_;
+    UninitVector<std::int32_t> spareIds_;
+    UninitVector<std::uint8_t> meanNodeCounts_;
+    // Start of each block of kMeanBlock cells in meanNodeIds_, and the end.
+    static constexpr std::size_t kMeanBlock = 1 << 12;
+    std::vector<std::size_t> meanBlockStart_;
     bool meanNodesValid_ = false;
     std::int32_t firstCellZone_ = 3;
     bool firstCellZoneKnown_ = false;

@@ -262,25 +262,19 @@ int FLUENTWriter::writeFaces() {
         out.text(" ");
         out.hex(faceType);
         out.text(")\n(");
-        // Face lines in batches straight into the output buffer.
+        // Face lines formatted on all threads.
         const auto writeLines = [&](auto format) {
             using Format = decltype(format);
             const bool big = out.bigEndian();
-            const std::size_t batch = FluentOutput::batchBytes() / Format::kLineRoom;
-            for (const std::int32_t* q = range.first; q != range.second;) {
-                const std::int32_t* const stop = q + std::min<std::size_t>(batch, static_cast<std::size_t>(range.second - q));
-                char* const begin = out.reserve(static_cast<std::size_t>(stop - q) * Format::kLineRoom);
-                char* p = begin;
-                for (; q != stop; ++q) {
-                    const FluentFaceRecord& f = faceList_[static_cast<std::size_t>(*q)];
-                    p = Format::lineStart(p);
-                    if (faceType == 0) p = Format::count(p, f.nodeCount, big);
-                    for (int k = 0; k < f.nodeCount; ++k) p = Format::put(p, f.nodes[k], big);
-                    p = Format::put(p, f.cell1, big);
-                    p = Format::put(p, f.cell0, big);
-                }
-                out.advance(static_cast<std::size_t>(p - begin));
-            }
+            const std::int32_t* const faces = range.first;
+            out.rows(static_cast<std::size_t>(n), Format::kLineRoom, [&](char* p, std::size_t i) {
+                const FluentFaceRecord& f = faceList_[static_cast<std::size_t>(faces[i])];
+                p = Format::lineStart(p);
+                if (faceType == 0) p = Format::count(p, f.nodeCount, big);
+                for (int k = 0; k < f.nodeCount; ++k) p = Format::put(p, f.nodes[k], big);
+                p = Format::put(p, f.cell1, big);
+                return Format::put(p, f.cell0, big);
+            });
         };
         if (binary)
             writeLines(BinaryFaceLine());
@@ -345,21 +339,23 @@ int FLUENTWriter::writeNodeSection(std::int32_t zone, std::int32_t first, std::i
     if (!binary) out.text("\n");
     const std::size_t begin = first > 0 ? static_cast<std::size_t>(first) - 1 : 0;
     const std::size_t end = last >= first && first > 0 ? static_cast<std::size_t>(last) : 0;
-    for (std::size_t i = begin; i < end && xyz; ++i) {
+    // Node lines formatted on all threads; text lines are joined by line ends.
+    const bool big = out.bigEndian();
+    const std::size_t count = xyz && end > begin ? end - begin : 0;
+    out.rows(count, 3 * (1 + FluentOutput::kNumberRoom) + 1, [&](char* q, std::size_t r) {
+        const std::size_t i = begin + r;
         const double* p = &xyz[i * 3];
         for (int k = 0; k < 3; ++k) {
             if (binary) {
-                if (single)
-                    out.f32(static_cast<float>(p[k]));
-                else
-                    out.f64(p[k]);
+                q = single ? FluentOutput::putF32(q, static_cast<float>(p[k]), big) : FluentOutput::putF64(q, p[k], big);
             } else {
-                out.text(" ");
-                out.scientific(p[k], 16);
+                *q = ' ';
+                q = FluentOutput::putScientific(q + 1, p[k], 16);
             }
         }
-        if (!binary && i + 1 < end) out.text("\n");
-    }
+        if (!binary && i + 1 < end) *q++ = '\n';
+        return q;
+    });
     endSection(out, binary, id);
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "FluentCellTypes.h"
 #include "FluentOutput.h"
 #include "FluentVariableTable.h"
+#include "ParallelWork.h"
 
 // The data file: header (own or copied from the template data file), grid
 // size, and per field a cell section and one section per face zone.
@@ -122,25 +123,39 @@ int FLUENTWriter::ensureDatOpen() {
 
 int FLUENTWriter::beginDat() { return ensureDatOpen(); }
 
-const std::vector<std::int32_t>& FLUENTWriter::meanNodes() {
+const UninitVector<std::int32_t>& FLUENTWriter::meanNodes() {
     if (meanNodesValid_) return meanNodeIds_;
     meanNodesValid_ = true;
-    // One dense list for all fields: the cell records are read once instead of per field.
-    std::size_t total = 0;
-    meanNodeCounts_.resize(cellList_.size());
-    for (std::size_t c = 0; c < cellList_.size(); ++c) {
-        const FluentCellShape* shape = fluentCellShape(cellList_[c].type);
-        meanNodeCounts_[c] = static_cast<std::uint8_t>(shape ? shape->nodeCount : 0);
-        total += meanNodeCounts_[c];
+    // One dense list for all fields: the cell records are read once instead of
+    // per field. Blocks of cells know where their ids start, so that blocks can
+    // be filled and read on all threads.
+    const std::size_t cellCount = cellList_.size();
+    const std::size_t blocks = (cellCount + kMeanBlock - 1) / kMeanBlock;
+    meanNodeCounts_.resize(cellCount);
+    meanBlockStart_.assign(blocks + 1, 0);
+#pragma omp parallel for schedule(static) if (worthThreads(cellCount))
+    for (std::size_t b = 0; b < blocks; ++b) {
+        std::size_t total = 0;
+        for (std::size_t c = b * kMeanBlock; c < std::min(cellCount, (b + 1) * kMeanBlock); ++c) {
+            const FluentCellShape* shape = fluentCellShape(cellList_[c].type);
+            meanNodeCounts_[c] = static_cast<std::uint8_t>(shape ? shape->nodeCount : 0);
+            total += meanNodeCounts_[c];
+        }
+        meanBlockStart_[b + 1] = total;
     }
+    for (std::size_t b = 0; b < blocks; ++b) meanBlockStart_[b + 1] += meanBlockStart_[b];
+    const std::size_t total = meanBlockStart_[blocks];
     if (meanNodeIds_.capacity() < total && spareIds_.capacity() >= total) meanNodeIds_ = std::move(spareIds_);
-    std::vector<std::int32_t>().swap(spareIds_);
+    UninitVector<std::int32_t>().swap(spareIds_);
     meanNodeIds_.resize(total);
-    std::int32_t* p = meanNodeIds_.data();
-    for (std::size_t c = 0; c < cellList_.size(); ++c) {
-        const int n = meanNodeCounts_[c];
-        std::memcpy(p, cellList_[c].nodes, sizeof(std::int32_t) * static_cast<std::size_t>(n));
-        p += n;
+#pragma omp parallel for schedule(static) if (worthThreads(cellCount))
+    for (std::size_t b = 0; b < blocks; ++b) {
+        std::int32_t* p = meanNodeIds_.data() + meanBlockStart_[b];
+        for (std::size_t c = b * kMeanBlock; c < std::min(cellCount, (b + 1) * kMeanBlock); ++c) {
+            const int n = meanNodeCounts_[c];
+            std::memcpy(p, cellList_[c].nodes, sizeof(std::int32_t) * static_cast<std::size_t>(n));
+            p += n;
+        }
     }
     return meanNodeIds_;
 }
@@ -153,43 +168,56 @@ int FLUENTWriter::addDataField(const std::string& name, bool wallField, const do
     std::vector<std::uint8_t> wallNode;
     if (wallField) {
         wallNode.assign(static_cast<std::size_t>(nodeCount_) + 1, 0);
-        // Faces of one zone come in runs: one zone lookup per run.
-        std::int32_t lastZone = 0;
-        bool lastWall = false, haveLast = false;
-        for (const FluentFaceRecord& f : faceList_) {
-            if (!haveLast || f.zone != lastZone) {
-                auto it = zoneTypes_.find(f.zone);
-                lastWall = it != zoneTypes_.end() && it->second == FLUENT_ZONE_WALL;
-                lastZone = f.zone;
-                haveLast = true;
+#pragma omp parallel if (worthThreads(faceList_.size()))
+        {
+            // Faces of one zone come in runs: one zone lookup per run.
+            std::int32_t lastZone = 0;
+            bool lastWall = false, haveLast = false;
+#pragma omp for schedule(static)
+            for (std::size_t i = 0; i < faceList_.size(); ++i) {
+                const FluentFaceRecord& f = faceList_[i];
+                if (!haveLast || f.zone != lastZone) {
+                    auto it = zoneTypes_.find(f.zone);
+                    lastWall = it != zoneTypes_.end() && it->second == FLUENT_ZONE_WALL;
+                    lastZone = f.zone;
+                    haveLast = true;
+                }
+                if (!lastWall) continue;
+                for (int k = 0; k < f.nodeCount; ++k) {
+#pragma omp atomic write
+                    wallNode[static_cast<std::size_t>(f.nodes[k])] = 1;
+                }
             }
-            if (!lastWall) continue;
-            for (int k = 0; k < f.nodeCount; ++k) wallNode[static_cast<std::size_t>(f.nodes[k])] = 1;
         }
     }
     // The array of the previous single-component field is reused; every entry is set.
     std::vector<double> cellValues = std::move(spareValues_);
     cellValues.resize(cellList_.size());
-    const std::vector<std::int32_t>& ids = meanNodes();
+    const UninitVector<std::int32_t>& ids = meanNodes();
     const std::uint8_t* counts = meanNodeCounts_.data();
-    const std::int32_t* p = ids.data();
-    for (std::size_t c = 0; c < cellValues.size(); ++c) {
-        const int n = counts[c];
-        double sum = 0.0;
-        int used = 0;
-        if (wallField) {
-            for (int k = 0; k < n; ++k) {
-                const std::int32_t id = p[k];
-                if (!wallNode[static_cast<std::size_t>(id)]) continue;
-                sum += nodeValues[id - 1];
-                ++used;
+    const std::size_t cellCount = cellValues.size();
+    const std::size_t blocks = meanBlockStart_.size() - 1;
+#pragma omp parallel for schedule(static) if (worthThreads(cellCount))
+    for (std::size_t b = 0; b < blocks; ++b) {
+        const std::int32_t* p = ids.data() + meanBlockStart_[b];
+        for (std::size_t c = b * kMeanBlock; c < std::min(cellCount, (b + 1) * kMeanBlock); ++c) {
+            const int n = counts[c];
+            double sum = 0.0;
+            int used = 0;
+            if (wallField) {
+                for (int k = 0; k < n; ++k) {
+                    const std::int32_t id = p[k];
+                    if (!wallNode[static_cast<std::size_t>(id)]) continue;
+                    sum += nodeValues[id - 1];
+                    ++used;
+                }
+            } else {
+                for (int k = 0; k < n; ++k) sum += nodeValues[p[k] - 1];
+                used = n;
             }
-        } else {
-            for (int k = 0; k < n; ++k) sum += nodeValues[p[k] - 1];
-            used = n;
+            p += n;
+            cellValues[c] = used > 0 ? sum / used : 0.0;
         }
-        p += n;
-        cellValues[c] = used > 0 ? sum / used : 0.0;
     }
     return writeDataSection(name, std::move(cellValues), wallField);
 }
@@ -264,36 +292,28 @@ int FLUENTWriter::writeDataComponents(std::int32_t variableId, const std::string
         out.dec(last);
         out.text(")\n(");
     };
-    // Rows of ncomp values go straight into the output buffer in batches; the
-    // number format is a type, so the loops hold no per-value format branch.
+    // Rows of ncomp values formatted on all threads straight into the output
+    // buffer; the number format is a type, so the loops hold no per-value
+    // format branch. row(i, values) fills the ncomp values of row i.
     const bool big = out.bigEndian();
-    // row(i, values) fills the ncomp values of row i.
     const auto writeRows = [&](auto format, std::size_t rows, const auto& row) {
         using Format = decltype(format);
-        const std::size_t rowRoom = ncomp * Format::kRoom + 1;
-        const std::size_t batch = std::max<std::size_t>(1, FluentOutput::batchBytes() / rowRoom);
-        double values[3];
-        for (std::size_t i = 0; i < rows;) {
-            const std::size_t n = std::min(batch, rows - i);
-            char* const begin = out.reserve(n * rowRoom);
-            char* p = begin;
-            for (const std::size_t stop = i + n; i < stop; ++i) {
-                row(i, values);
-                for (std::size_t k = 0; k < ncomp; ++k) p = Format::put(p, values[k], big);
-                p = Format::endRow(p);
-            }
-            out.advance(static_cast<std::size_t>(p - begin));
-        }
+        out.rows(rows, ncomp * Format::kRoom + 1, [&](char* p, std::size_t i) {
+            double values[3];
+            row(i, values);
+            for (std::size_t k = 0; k < ncomp; ++k) p = Format::put(p, values[k], big);
+            return Format::endRow(p);
+        });
     };
 
     const std::vector<std::int32_t>& zones = numberFaces();
     if (zoneFaceCells_.size() != zoneBucketFaces_.size()) {
         // The two cells of every face in section order, read once for all fields.
-        zoneFaceCells_.clear();
-        zoneFaceCells_.reserve(zoneBucketFaces_.size());
+        zoneFaceCells_.resize(zoneBucketFaces_.size());
+#pragma omp parallel for schedule(static) if (worthThreads(zoneBucketFaces_.size()))
         for (std::size_t i = 0; i < zoneBucketFaces_.size(); ++i) {
             const FluentFaceRecord& f = faceList_[static_cast<std::size_t>(zoneBucketFaces_[i])];
-            zoneFaceCells_.emplace_back(f.cell1, f.cell0);
+            zoneFaceCells_[i] = {f.cell1, f.cell0};
         }
     }
     const auto writeAll = [&](auto format) {
@@ -316,14 +336,14 @@ int FLUENTWriter::writeDataComponents(std::int32_t variableId, const std::string
             const std::size_t end = static_cast<std::size_t>(range.second - zoneBucketFaces_.data());
             writeRows(format, end - begin, [&](std::size_t r, double* values) {
                 const std::size_t i = begin + r;
-                const std::pair<std::int32_t, std::int32_t> cells = zoneFaceCells_[i];
+                const FaceCells cells = zoneFaceCells_[i];
                 const double area =
                     scaleByArea ? faceArea(faceList_[static_cast<std::size_t>(zoneBucketFaces_[i])]) : 0.0;
                 for (std::size_t k = 0; k < ncomp; ++k) {
                     const std::vector<double>& v = *comps[k];
-                    float face = static_cast<float>(v[static_cast<std::size_t>(cells.first - 1)]);
-                    if (cells.second != 0) {
-                        const float other = static_cast<float>(v[static_cast<std::size_t>(cells.second - 1)]);
+                    float face = static_cast<float>(v[static_cast<std::size_t>(cells.cell1 - 1)]);
+                    if (cells.cell0 != 0) {
+                        const float other = static_cast<float>(v[static_cast<std::size_t>(cells.cell0 - 1)]);
                         face = (face + other) / 2.0f;
                     }
                     if (scaleByArea) face = static_cast<float>(face * -area);
@@ -362,8 +382,8 @@ int FLUENTWriter::endDat() {
     }
     if (dataFailed_) status = kStatusFailed;
     std::vector<double>().swap(coordinates_);
-    std::vector<std::int32_t>().swap(meanNodeIds_);
-    std::vector<std::uint8_t>().swap(meanNodeCounts_);
+    UninitVector<std::int32_t>().swap(meanNodeIds_);
+    UninitVector<std::uint8_t>().swap(meanNodeCounts_);
     meanNodesValid_ = false;
     if (closeCaseFile() != 0) status = kStatusFailed;
     return status;

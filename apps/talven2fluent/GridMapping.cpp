@@ -250,7 +250,7 @@ void zonesFromBoundaryIds(TALVENReader& grid, FLUENTWriter& writer, const NodeMa
     const int periodicZone = nextZone;
     writer.setZoneType(periodicZone, kZonePeriodic);
     writer.setZoneType(periodicZone + 1, kZoneShadow);
-    const std::vector<FluentFaceRecord>& writerFaces = writer.faces();
+    const auto& writerFaces = writer.faces();
     for (std::size_t i = 0; i < writerFaces.size(); ++i) {
         const FluentFaceRecord f = writerFaces[i];
         if (f.zone != kZoneInterior || (f.cell0 != 0 && f.cell1 != 0)) continue;

@@ -54,7 +54,7 @@ TEST_P(FacesOfMeshTest, MatchBruteForceInOrderWithOwnersAndPartners) {
                                                                             : makeBoxMesh(2, 3, 2, false);
     FLUENTWriter w(nullptr);
     feedWriter(w, m);
-    const std::vector<FluentFaceRecord>& faces = w.faces();
+    const auto& faces = w.faces();
     const std::vector<RefFace> ref = referenceFaces(m);
     ASSERT_EQ(faces.size(), ref.size());
     for (std::size_t i = 0; i < ref.size(); ++i) {
@@ -203,7 +203,7 @@ void periodicBox(FLUENTWriter& w, const TestMesh& m, int nz, int type7, std::vec
     w.setZoneType(5, 3);
     w.setZoneType(6, 12);
     w.setZoneType(7, type7);
-    const std::vector<FluentFaceRecord> faces = w.faces();
+    const auto faces = w.faces();  // a copy: zones are set while it is read
     for (const auto& f : faces) {
         if (f.cell0 != 0) continue;
         double zmin = 1e9, zmax = -1e9;
@@ -295,7 +295,7 @@ TEST(WriterShadowFaces, BothSidesInOneZoneAreRefused) {
     FLUENTWriter w(nullptr);
     std::vector<int> bottom, top;
     periodicBox(w, m, 1, 12, bottom, top);
-    for (const FluentFaceRecord& f : std::vector<FluentFaceRecord>(w.faces()))
+    for (const FluentFaceRecord& f : UninitVector<FluentFaceRecord>(w.faces()))
         if (f.zone == 7) {
             FaceKey key = keyOf(f);
             w.setFaceZoneId(key, 6, 0);

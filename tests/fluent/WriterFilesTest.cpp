@@ -422,7 +422,7 @@ TEST(PeriodicFiles, ShadowSectionsPairMappedFaces) {
                 bottom.push_back(i);
                 top.push_back(i + 2 * 9);  // the same (x, y) two layers up
             }
-        const std::vector<FluentFaceRecord> faces = w.faces();
+        const auto faces = w.faces();  // a copy: zones are set while it is read
         for (const auto& f : faces) {
             if (f.cell0 != 0) continue;
             int low = 0, high = 0;
