@@ -29,19 +29,13 @@ int FLUENTWriter::fail(const std::string& text) {
     return kStatusFailed;
 }
 
-// The second number of the template's machine configuration. A file without
-// one declares no byte order; the readers (ours and VTK's) then take binary
-// words least significant byte first, so ours are written so.
+// The byte order the template's machine configuration declares. A file
+// without one (or with an order of no meaning) declares none; the readers
+// (ours and VTK's) then take binary words least significant byte first, so
+// ours are written so.
 void FLUENTWriter::readTemplateByteOrder() {
     if (!templateReader_) return;
-    const int config = templateReader_->findSection(0, 4);
-    if (config < 0) {
-        setTargetBigEndian(0);
-        return;
-    }
-    int value = 0;
-    if (std::sscanf(templateReader_->sectionHeader(config).c_str(), "%*d %d", &value) == 1)
-        setTargetBigEndian(value);
+    setTargetBigEndian(templateReader_->byteOrder() == 1 ? 1 : 0);
 }
 
 int FLUENTWriter::setNodeCount(std::int32_t n) {

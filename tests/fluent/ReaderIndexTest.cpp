@@ -310,6 +310,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         MachineConfigCase{"little", "60 0 0 1 2 4 4 4 8 4 4", "60 0 0 1 2 4 4 4 8 4 4"},
         MachineConfigCase{"big_short", "32 1 0", "32 1 0 0 0 0 0 0 0 0 0"},
+        // An order of no meaning was read as undeclared: the copy is little-endian and says so.
+        MachineConfigCase{"unknown_order", "60 7 0 1 2 4 4 4 8 4 4", "60 0 0 1 2 4 4 4 8 4 4"},
         MachineConfigCase{"wide_numbers",
                           "-1234567890 1 2123456789 2123456788 2123456787 2123456786 2123456785 "
                           "2123456784 2123456783 2123456782 -2123456781",
