@@ -14,6 +14,7 @@
 #include "FLUENTWriter.h"
 #include "MixedMesh.h"
 #include "ReaderTestSupport.h"
+#include "VtkRead.h"
 #include "elembasis.h"
 
 namespace {
@@ -45,19 +46,21 @@ TEST_P(FixtureTest, NodesCellsZonesAndVolumesAgreeWithVtk) {
     const std::string cas = fixturePath(std::string(GetParam()) + ".cas");
     FLUENTReader r;
     ASSERT_EQ(readQuietly(r, cas, 0), 0) << r.errorText();
-    const std::vector<VtkBlock> blocks = readWithVtk(cas);
-    ASSERT_EQ(blocks.size(), r.cellZoneIds().size());
-    const VtkBlock& b = blocks[0];
-    ASSERT_EQ(static_cast<int>(b.points.size()), 3 * r.nodeCount());
+    VtkDump d;
+    std::string problem;
+    ASSERT_TRUE(readWithVtk(cas, d, problem)) << problem;
+    ASSERT_EQ(static_cast<std::size_t>(d.blocks), r.cellZoneIds().size());
+    ASSERT_EQ(static_cast<int>(d.points.size()), 3 * r.nodeCount());
     for (int i = 0; i < 3 * r.nodeCount(); ++i)
-        EXPECT_NEAR(r.coordinates()[i], b.points[static_cast<std::size_t>(i)], 1e-6) << i;
-    ASSERT_EQ(static_cast<int>(b.types.size()), r.cellRecordCount());
+        EXPECT_NEAR(r.coordinates()[i], d.points[static_cast<std::size_t>(i)], 1e-6) << i;
+    ASSERT_EQ(static_cast<int>(d.cells.size()), r.cellRecordCount());
     for (int i = 0; i < r.cellRecordCount(); ++i) {
-        EXPECT_EQ(kVtkType.at(r.cellRecords()[i].type), b.types[static_cast<std::size_t>(i)]) << i;
+        const VtkCell& c = d.cells[static_cast<std::size_t>(i)];
+        EXPECT_EQ(kVtkType.at(r.cellRecords()[i].type), c.type) << i;
         const double ours = builtCellVolume(r, i);
         EXPECT_GT(ours, 0) << i;
         // VTK orients its wedges the other way round.
-        EXPECT_NEAR(ours, std::fabs(b.volumes[static_cast<std::size_t>(i)]), 1e-6) << i;
+        EXPECT_NEAR(ours, std::fabs(c.volume), 1e-6) << i;
     }
     // Every element handed out is a built cell or a boundary face of a named zone.
     int kind = 0, tag = 0, nodes[8];
@@ -83,8 +86,9 @@ TEST_P(FixtureTest, DataFileCatalogueHoldsWhatVtkSees) {
     const std::string dat = fixturePath(name + ".dat");
     ASSERT_EQ(r.openSolution(dat.c_str(), false), 0) << r.errorText();
     EXPECT_EQ(r.precision(), 0);
-    const std::vector<VtkBlock> blocks = readWithVtk(fixturePath(name + ".cas"));
-    ASSERT_FALSE(blocks.empty());
+    VtkDump d;
+    std::string problem;
+    ASSERT_TRUE(readWithVtk(fixturePath(name + ".cas"), d, problem)) << problem;
     std::set<std::string> ours;
     for (const FluentDataFieldRecord& f : r.dataFields()) {
         ours.insert(f.name);
@@ -94,8 +98,10 @@ TEST_P(FixtureTest, DataFileCatalogueHoldsWhatVtkSees) {
         EXPECT_EQ(f.cellRanges[0], std::make_pair(0, r.cellRecordCount() - 1));
         EXPECT_FALSE(f.faceSections.empty()) << f.name;
     }
-    for (const auto& array : blocks[0].arrays)
-        EXPECT_TRUE(ours.count(array.first) || ours.count(array.first + "X")) << array.first;
+    for (const auto& array : d.arrays) {
+        const std::string& vtkName = array.first.second;
+        EXPECT_TRUE(ours.count(vtkName) || ours.count(vtkName + "X")) << vtkName;
+    }
     EXPECT_TRUE(ours.count("MOMENTUMX") && ours.count("MOMENTUMY") && ours.count("MOMENTUMZ"));
 }
 

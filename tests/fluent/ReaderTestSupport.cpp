@@ -117,48 +117,6 @@ double builtCellVolume(const FLUENTReader& r, int cell) {
     return shapeVolume(c.type, points);
 }
 
-bool vtkAvailable() {
-    static const bool available =
-        std::system("/usr/bin/python3 -c 'import vtkmodules.vtkIOGeometry' > /dev/null 2>&1") == 0;
-    return available;
-}
-
-std::vector<VtkBlock> readWithVtk(const std::string& cas) {
-    const std::string command = "timeout 60 /usr/bin/python3 " FLUENT_VTK_SCRIPT " '" + cas + "' 2>/dev/null";
-    std::FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    char buf[4096];
-    std::size_t n = 0;
-    while (pipe && (n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-    if (pipe) pclose(pipe);
-    std::vector<VtkBlock> blocks;
-    std::istringstream lines(out);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream in(line);
-        std::string tag;
-        in >> tag;
-        if (tag == "block") blocks.emplace_back();
-        if (blocks.empty()) continue;
-        VtkBlock& b = blocks.back();
-        double v;
-        if (tag == "points")
-            while (in >> v) b.points.push_back(v);
-        if (tag == "volumes")
-            while (in >> v) b.volumes.push_back(v);
-        if (tag == "types") {
-            int t;
-            while (in >> t) b.types.push_back(t);
-        }
-        if (tag == "array") {
-            std::string name;
-            in >> name;
-            while (in >> v) b.arrays[name].push_back(v);
-        }
-    }
-    return blocks;
-}
-
 namespace {
 
 std::string hex(long v) {

@@ -1,9 +1,7 @@
 #pragma once
 // Helpers of the reader tests: fixture paths, a test-side re-encoder of ASCII
-// Fluent files into binary sections, cell volumes from the reader's records,
-// and VTK's Fluent reader run in a child process.
+// Fluent files into binary sections, cell volumes from the reader's records.
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -23,16 +21,6 @@ double shapeVolume(std::int32_t type, const double* const points[8]);
 // Volume of cell i from its nodes in the order the reader built them
 // (positive for a correctly oriented cell).
 double builtCellVolume(const FLUENTReader& r, int cell);
-
-struct VtkBlock {
-    std::vector<double> points, volumes;
-    std::vector<int> types;
-    std::map<std::string, std::vector<double>> arrays;
-};
-
-bool vtkAvailable();
-// Empty when VTK failed or ran out of time.
-std::vector<VtkBlock> readWithVtk(const std::string& cas);
 
 // A small ASCII case written from its parts: nodes (x, y, z each), cells of
 // one element type (none when cellCount is 0), face zones with their faces

@@ -17,7 +17,7 @@
 #include "FluentCheck.h"
 #include "ProcessRunner.h"
 #include "TalvenWriter.h"
-#include "VtkDump.h"
+#include "VtkRead.h"
 
 using namespace talven_test;
 
@@ -237,8 +237,8 @@ TEST_P(ModifyNodesTest, OnlyTheNodeSectionsChange) {
     writeText(dir.file("o.dat"), readFile(dir.file("t.dat")));
     VtkDump original, copy;
     std::string problem;
-    ASSERT_TRUE(readWithVtk(dir, "t.cas", original, problem)) << problem;
-    ASSERT_TRUE(readWithVtk(dir, "o.cas", copy, problem)) << problem;
+    ASSERT_TRUE(readWithVtk(dir.file("t.cas"), original, problem)) << problem;
+    ASSERT_TRUE(readWithVtk(dir.file("o.cas"), copy, problem)) << problem;
     EXPECT_EQ(copy.blocks, 1);
     EXPECT_EQ(copy.blockCells, original.blockCells);
     ASSERT_EQ(copy.points.size(), moved.xyz.size());
@@ -318,7 +318,7 @@ TEST_P(ReadTemplateTest, SettingsByteOrderAndGaugePressureComeFromTheTemplate) {
 
     VtkDump d;
     std::string problem;
-    ASSERT_TRUE(readWithVtk(dir, "r.cas", d, problem)) << problem;
+    ASSERT_TRUE(readWithVtk(dir.file("r.cas"), d, problem)) << problem;
     EXPECT_EQ(d.blocks, 1);
     ASSERT_EQ(d.points.size(), g.xyz.size());
     for (std::size_t k = 0; k < g.xyz.size(); ++k)
@@ -354,7 +354,7 @@ TEST(ReadTemplate, EveryCellKeepsTheZoneOfItsMaterial) {
     }
     VtkDump d;
     std::string problem;
-    ASSERT_TRUE(readWithVtk(dir, "r.cas", d, problem)) << problem;
+    ASSERT_TRUE(readWithVtk(dir.file("r.cas"), d, problem)) << problem;
     ASSERT_EQ(d.blocks, 2);
     ASSERT_EQ(static_cast<int>(d.cells.size()), g.cellCount());
     // Cells are identified by their node sets; each lies in the block of its material.
@@ -456,7 +456,7 @@ TEST(ReadTemplate, PeriodicTemplateGivesShadowFaces) {
         }
         VtkDump d;
         std::string problem;
-        ASSERT_TRUE(readWithVtk(dir, "r.cas", d, problem)) << problem;
+        ASSERT_TRUE(readWithVtk(dir.file("r.cas"), d, problem)) << problem;
         EXPECT_EQ(static_cast<int>(d.cells.size()), g.cellCount());
     }
 }
@@ -551,8 +551,8 @@ TEST_P(ForeignTemplateTest, ModifyNodesKeepsEverySectionButTheNodes) {
     writeText(dir.file("o.dat"), readFile(dir.file("t.dat")));
     VtkDump original, copy;
     std::string problem;
-    ASSERT_TRUE(readWithVtk(dir, "t.cas", original, problem)) << problem;
-    ASSERT_TRUE(readWithVtk(dir, "o.cas", copy, problem)) << problem;
+    ASSERT_TRUE(readWithVtk(dir.file("t.cas"), original, problem)) << problem;
+    ASSERT_TRUE(readWithVtk(dir.file("o.cas"), copy, problem)) << problem;
     EXPECT_EQ(copy.blocks, original.blocks);
     EXPECT_EQ(copy.blockCells, original.blockCells);
     ASSERT_EQ(copy.points.size(), moved.xyz.size());
@@ -603,7 +603,7 @@ TEST_P(ForeignTemplateTest, ReadTakesZonesAndSettings) {
 
     VtkDump d;
     std::string problem;
-    ASSERT_TRUE(readWithVtk(dir, "r.cas", d, problem)) << problem;
+    ASSERT_TRUE(readWithVtk(dir.file("r.cas"), d, problem)) << problem;
     ASSERT_EQ(d.points.size(), g.xyz.size());
     for (std::size_t k = 0; k < g.xyz.size(); ++k)
         EXPECT_FLOAT_EQ(static_cast<float>(d.points[k]), static_cast<float>(g.xyz[k])) << k;

@@ -12,7 +12,7 @@
 
 #include "ProcessRunner.h"
 #include "TalvenWriter.h"
-#include "VtkDump.h"
+#include "VtkRead.h"
 
 using namespace talven_test;
 using talven_test::Encoding;
@@ -108,7 +108,7 @@ TEST_P(ConvertedVtkRead, ReaderSeesGridAndFields) {
 
     VtkDump d;
     std::string problem;
-    ASSERT_TRUE(readWithVtk(dir, "out.cas", d, problem)) << problem;
+    ASSERT_TRUE(readWithVtk(dir.file("out.cas"), d, problem)) << problem;
 
     EXPECT_EQ(d.blocks, p.materials ? 2 : 1);
     for (int n : d.blockPoints) EXPECT_EQ(n, grid.nodeCount());
