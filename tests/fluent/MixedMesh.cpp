@@ -167,3 +167,9 @@ std::string readFile(const std::string& path) {
     s << in.rdbuf();
     return s.str();
 }
+
+std::string writeText(const std::string& name, const std::string& text) {
+    const std::string path = scratchPath(name);
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}

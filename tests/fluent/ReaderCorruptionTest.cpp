@@ -2,7 +2,6 @@
 // out-of-bounds access or a hang (the sanitizer build runs these too).
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,12 +12,6 @@
 #include "elembasis.h"
 
 namespace {
-
-std::string writeText(const std::string& name, const std::string& text) {
-    const std::string path = scratchPath(name);
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-}
 
 int readQuietly(const std::string& text, int mode = 0) {
     elemlib_init();

@@ -2,7 +2,6 @@
 // zone and component.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,12 +11,6 @@
 #include "elembasis.h"
 
 namespace {
-
-std::string writeText(const std::string& name, const std::string& text) {
-    const std::string path = scratchPath(name);
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-}
 
 // One tetrahedron in cell zone 1 (and zone 7 over the same cell), faces in zone 5.
 void readTetCase(FLUENTReader& r) {

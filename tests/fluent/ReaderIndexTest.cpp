@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,12 +12,6 @@
 #include "MixedMesh.h"
 
 namespace {
-
-std::string writeText(const std::string& name, const std::string& text) {
-    const std::string path = scratchPath(name);
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-}
 
 std::string writeCase(const TestMesh& m, bool binary) {
     const std::string path = scratchPath(binary ? "b.cas" : "a.cas");

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -19,23 +18,10 @@
 
 namespace {
 
-std::string writeText(const std::string& name, const std::string& text) {
-    const std::string path = scratchPath(name);
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-}
-
 struct Quiet {
     Quiet() { testing::internal::CaptureStdout(); }
     ~Quiet() { testing::internal::GetCapturedStdout(); }
 };
-
-int readQuietly(FLUENTReader& r, const std::string& path, int mode) {
-    elemlib_init();
-    r.setVerbose(0);
-    Quiet quiet;
-    return r.read(path.c_str(), mode);
-}
 
 const std::map<int, int> kVtkType = {{2, 10}, {4, 12}, {5, 14}, {6, 13}};
 

@@ -14,7 +14,6 @@
 #include "ProcessRunner.h"
 #include "ReaderTestSupport.h"
 #include "TalvenWriter.h"
-#include "elembasis.h"
 
 namespace {
 
@@ -29,15 +28,6 @@ struct ProgramOutput {
 };
 
 class ProgramOutputTest : public testing::TestWithParam<ProgramOutput> {};
-
-int readQuietly(FLUENTReader& r, const std::string& path) {
-    elemlib_init();
-    r.setVerbose(0);
-    testing::internal::CaptureStdout();
-    const int status = r.read(path.c_str(), 1);
-    testing::internal::GetCapturedStdout();
-    return status;
-}
 
 TEST_P(ProgramOutputTest, ReadsBackToTheGridWeWrote) {
     const ProgramOutput& p = GetParam();
@@ -65,7 +55,7 @@ TEST_P(ProgramOutputTest, ReadsBackToTheGridWeWrote) {
     ASSERT_EQ(run.exitCode, 0) << run.out;
 
     FLUENTReader r;
-    ASSERT_EQ(readQuietly(r, dir.file("out.cas")), 0) << r.errorText();
+    ASSERT_EQ(readQuietly(r, dir.file("out.cas"), 1), 0) << r.errorText();
     EXPECT_EQ(r.byteOrder(), p.byteOrder);
     ASSERT_EQ(r.nodeCount(), grid.nodeCount());
     for (int i = 0; i < 3 * grid.nodeCount(); ++i)
@@ -111,7 +101,7 @@ TEST(ProgramOutput, PeriodicGridGivesItsTranslation) {
     const talven_test::ProcessResult run = runProcess({TALVEN2FLUENT_PATH, "grid", "-nosoln", "-out=out"}, dir.path(), 60);
     ASSERT_EQ(run.exitCode, 0) << run.out;
     FLUENTReader r;
-    ASSERT_EQ(readQuietly(r, dir.file("out.cas")), 0) << r.errorText();
+    ASSERT_EQ(readQuietly(r, dir.file("out.cas"), 1), 0) << r.errorText();
     ASSERT_TRUE(r.hasShadowFaces());
     EXPECT_EQ(r.periodicity(), 1);
     EXPECT_NEAR(std::fabs(r.periodicTranslation()[2]), 3.0, 1e-12);

@@ -1,5 +1,7 @@
 #include "ReaderTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -7,20 +9,23 @@
 
 #include "FLUENTReader.h"
 #include "FluentCellTypes.h"
+#include "FluentCheck.h"
+#include "elembasis.h"
 
 std::string fixturePath(const std::string& name) { return std::string(FLUENT_FIXTURE_DIR) + "/" + name; }
 
-namespace {
-
-// End of the group whose "(" is at text[open]: the index of its ")".
-std::size_t groupEnd(const std::string& text, std::size_t open) {
-    int depth = 0;
-    for (std::size_t i = open; i < text.size(); ++i) {
-        if (text[i] == '(') ++depth;
-        if (text[i] == ')' && --depth == 0) return i;
-    }
-    return std::string::npos;
+int readQuietly(FLUENTReader& r, const std::string& path, int mode) {
+    elemlib_init();
+    r.setVerbose(0);
+    testing::internal::CaptureStdout();
+    const int status = r.read(path.c_str(), mode);
+    testing::internal::GetCapturedStdout();
+    return status;
 }
+
+using fluent_check::groupEnd;
+
+namespace {
 
 void putWord(std::string& out, std::uint64_t bits, int bytes, bool bigEndian) {
     for (int i = 0; i < bytes; ++i) {

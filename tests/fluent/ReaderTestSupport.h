@@ -9,6 +9,10 @@ class FLUENTReader;
 
 std::string fixturePath(const std::string& name);
 
+// FLUENTReader::read in the mode without the reader's progress lines (the
+// element library set up for its prism check); the read's status.
+int readQuietly(FLUENTReader& r, const std::string& path, int mode);
+
 // The ASCII file with its node, cell and face bodies (and shadow-face pairs)
 // turned into binary sections of the given precision (1 single, 2 double) and
 // byte order, and a machine-configuration section stating that order.

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <string>
 
 #include "FLUENTReader.h"
@@ -11,12 +10,6 @@
 #include "MixedMesh.h"
 
 namespace {
-
-std::string writeText(const std::string& name, const std::string& text) {
-    const std::string path = scratchPath(name);
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-}
 
 void readTemplate(FLUENTReader& reader, const std::string& path) {
     reader.setVerbose(0);

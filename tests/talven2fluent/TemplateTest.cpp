@@ -33,15 +33,6 @@ struct RawSection {
     std::string body;
 };
 
-std::size_t matchingParen(const std::string& t, std::size_t open) {
-    int depth = 0;
-    for (std::size_t i = open; i < t.size(); ++i) {
-        if (t[i] == '(') ++depth;
-        if (t[i] == ')' && --depth == 0) return i;
-    }
-    return std::string::npos;
-}
-
 // Binary bodies run to the "End of Binary Section" trailer (a binary section
 // may have none); headers and ASCII bodies are balanced parentheses.
 bool splitSections(const std::string& t, std::vector<RawSection>& out, std::string& error) {
@@ -64,7 +55,7 @@ bool splitSections(const std::string& t, std::vector<RawSection>& out, std::stri
             pos = close + 1;
             continue;
         }
-        const std::size_t headerEnd = matchingParen(t, p);
+        const std::size_t headerEnd = fluent_check::groupEnd(t, p);
         if (headerEnd == std::string::npos) return bad(p);
         s.header = t.substr(p + 1, headerEnd - p - 1);
         p = headerEnd + 1;
@@ -73,7 +64,7 @@ bool splitSections(const std::string& t, std::vector<RawSection>& out, std::stri
         if (t[p] == '(') {
             s.hasBody = true;
             s.bodyStart = p + 1;
-            s.bodyEnd = s.id >= 2000 ? t.find(")\nEnd of Binary Section", p) : matchingParen(t, p);
+            s.bodyEnd = s.id >= 2000 ? t.find(")\nEnd of Binary Section", p) : fluent_check::groupEnd(t, p);
             if (s.bodyEnd == std::string::npos) return bad(p);
             s.body = t.substr(s.bodyStart, s.bodyEnd - s.bodyStart);
             p = t.find(')', s.bodyEnd + 1);
@@ -208,6 +199,25 @@ void expectOnlyNodeSectionsChanged(const std::string& templatePath, const std::s
     EXPECT_EQ(nodeSections, 1);
 }
 
+// The copy o.cas with the template's data file beside it, as VTK sees it: the
+// template t.cas with the moved nodes, the same blocks, cells and fields.
+void expectVtkSeesTheTemplateWithMovedNodes(const TempDir& dir, const GridSpec& moved, VtkDump& copy) {
+    writeText(dir.file("o.dat"), readFile(dir.file("t.dat")));
+    VtkDump original;
+    std::string problem;
+    ASSERT_TRUE(readWithVtk(dir.file("t.cas"), original, problem)) << problem;
+    ASSERT_TRUE(readWithVtk(dir.file("o.cas"), copy, problem)) << problem;
+    EXPECT_EQ(copy.blocks, original.blocks);
+    EXPECT_EQ(copy.blockCells, original.blockCells);
+    ASSERT_EQ(copy.points.size(), moved.xyz.size());
+    for (std::size_t k = 0; k < moved.xyz.size(); ++k)
+        EXPECT_FLOAT_EQ(static_cast<float>(copy.points[k]), static_cast<float>(moved.xyz[k])) << k;
+    ASSERT_EQ(copy.cells.size(), original.cells.size());
+    for (std::size_t c = 0; c < copy.cells.size(); ++c) EXPECT_EQ(copy.cells[c].ids, original.cells[c].ids) << c;
+    EXPECT_FALSE(copy.arrays.empty());
+    EXPECT_EQ(copy.arrays, original.arrays);
+}
+
 GridSpec movedNodes(GridSpec g) {
     for (std::size_t i = 0; i < g.xyz.size(); i += 3) {
         const double x = g.xyz[i], y = g.xyz[i + 1], z = g.xyz[i + 2];
@@ -233,20 +243,9 @@ TEST_P(ModifyNodesTest, OnlyTheNodeSectionsChange) {
 
     expectOnlyNodeSectionsChanged(dir.file("t.cas"), dir.file("o.cas"), moved, form != Form::BinaryLittle);
 
-    // The copy fits the template's data file.
-    writeText(dir.file("o.dat"), readFile(dir.file("t.dat")));
-    VtkDump original, copy;
-    std::string problem;
-    ASSERT_TRUE(readWithVtk(dir.file("t.cas"), original, problem)) << problem;
-    ASSERT_TRUE(readWithVtk(dir.file("o.cas"), copy, problem)) << problem;
+    VtkDump copy;
+    expectVtkSeesTheTemplateWithMovedNodes(dir, moved, copy);
     EXPECT_EQ(copy.blocks, 1);
-    EXPECT_EQ(copy.blockCells, original.blockCells);
-    ASSERT_EQ(copy.points.size(), moved.xyz.size());
-    for (std::size_t k = 0; k < moved.xyz.size(); ++k)
-        EXPECT_FLOAT_EQ(static_cast<float>(copy.points[k]), static_cast<float>(moved.xyz[k])) << k;
-    ASSERT_EQ(copy.cells.size(), original.cells.size());
-    for (std::size_t c = 0; c < copy.cells.size(); ++c) EXPECT_EQ(copy.cells[c].ids, original.cells[c].ids) << c;
-    EXPECT_EQ(copy.arrays, original.arrays);
     EXPECT_EQ(copy.arrays.count({0, "PRESSURE"}), 1u);
 }
 
@@ -548,20 +547,8 @@ TEST_P(ForeignTemplateTest, ModifyNodesKeepsEverySectionButTheNodes) {
     // No machine configuration in these files: binary words are little-endian.
     expectOnlyNodeSectionsChanged(dir.file("t.cas"), dir.file("o.cas"), moved, false);
 
-    writeText(dir.file("o.dat"), readFile(dir.file("t.dat")));
-    VtkDump original, copy;
-    std::string problem;
-    ASSERT_TRUE(readWithVtk(dir.file("t.cas"), original, problem)) << problem;
-    ASSERT_TRUE(readWithVtk(dir.file("o.cas"), copy, problem)) << problem;
-    EXPECT_EQ(copy.blocks, original.blocks);
-    EXPECT_EQ(copy.blockCells, original.blockCells);
-    ASSERT_EQ(copy.points.size(), moved.xyz.size());
-    for (std::size_t k = 0; k < moved.xyz.size(); ++k)
-        EXPECT_FLOAT_EQ(static_cast<float>(copy.points[k]), static_cast<float>(moved.xyz[k])) << k;
-    ASSERT_EQ(copy.cells.size(), original.cells.size());
-    for (std::size_t c = 0; c < copy.cells.size(); ++c) EXPECT_EQ(copy.cells[c].ids, original.cells[c].ids) << c;
-    EXPECT_FALSE(copy.arrays.empty());
-    EXPECT_EQ(copy.arrays, original.arrays);
+    VtkDump copy;
+    expectVtkSeesTheTemplateWithMovedNodes(dir, moved, copy);
 }
 
 TEST_P(ForeignTemplateTest, ReadTakesZonesAndSettings) {
