@@ -14,6 +14,14 @@
 
 namespace {
 
+constexpr fluent_limits::IdRangeTexts kCellIds = {
+    "ERROR: multiple cell headers ( #12 header section",
+    "ERROR: readCells - cell declaration ( #12 header section ) with an id range that does not fit the file",
+    "ERROR: readCells - cell section before the cell declaration ( #12 header section",
+    "ERROR: readCells - cell section outside the declared cell range",
+    fluent_limits::kMinCellBytes,
+};
+
 bool contains(const std::int32_t* values, int n, std::int32_t v) {
     for (int i = 0; i < n; ++i)
         if (values[i] == v) return true;
@@ -136,20 +144,14 @@ int FLUENTReader::readCells() {
             break;
         }
         if (zone == 0) {
-            if (declared) {
-                status = fail("ERROR: multiple cell headers ( #12 header section");
-                break;
-            }
-            const std::int64_t count = fluent_limits::rangeCount(first, last);
-            if (first < 0 || !fluent_limits::countFits(count, fileSize_, fluent_limits::kMinCellBytes)) {
-                status = fail("ERROR: readCells - cell declaration ( #12 header section ) with an "
-                              "id range that does not fit the file");
+            if (const char* problem = fluent_limits::declarationProblem(kCellIds, declared, first, last, fileSize_)) {
+                status = fail(problem);
                 break;
             }
             declared = true;
-            cellCount_ = static_cast<int>(count);
+            cellCount_ = static_cast<int>(fluent_limits::rangeCount(first, last));
             firstCellId_ = first;
-            cells_.assign(static_cast<std::size_t>(count), FluentCellRecord());
+            cells_.assign(static_cast<std::size_t>(cellCount_), FluentCellRecord());
             continue;
         }
         unsigned v[5];
@@ -167,14 +169,9 @@ int FLUENTReader::readCells() {
             cellZoneIds_.push_back(zone);
         if (zonesOnly) continue;
         ++dataSections;
-        if (!declared) {
-            status = fail("ERROR: readCells - cell section before the cell declaration ( #12 "
-                          "header section");
-            break;
-        }
-        if (first < firstCellId_ || last < first ||
-            static_cast<std::int64_t>(last) - firstCellId_ >= cellCount_) {
-            status = fail("ERROR: readCells - cell section outside the declared cell range");
+        if (const char* problem =
+                fluent_limits::sectionRangeProblem(kCellIds, declared, first, last, firstCellId_, cellCount_)) {
+            status = fail(problem);
             break;
         }
         const std::size_t from = static_cast<std::size_t>(first - firstCellId_);

@@ -8,6 +8,18 @@
 // Face sections: face records, zone types and lists, and each face attached
 // to the cells on both of its sides.
 
+namespace {
+
+constexpr fluent_limits::IdRangeTexts kFaceIds = {
+    "ERROR: readFaces - Error, multiple face headers ( #13 header section",
+    "ERROR: readFaces - face declaration ( #13 header section ) with an id range that does not fit the file",
+    "ERROR: readFaces - face section before the face declaration ( #13 header section",
+    "ERROR: readFaces - face section outside the declared face range",
+    fluent_limits::kMinFaceBytes,
+};
+
+}  // namespace
+
 bool FLUENTReader::coverZone(std::int64_t zone) {
     if (zone < 0 || zone > fluent_limits::kMaxZoneId) return false;
     const std::size_t need = static_cast<std::size_t>(zone) + 1;
@@ -38,16 +50,11 @@ int FLUENTReader::readFaces() {
             break;
         }
         if (zone == 0) {
-            if (declared) {
-                status = fail("ERROR: readFaces - Error, multiple face headers ( #13 header section");
+            if (const char* problem = fluent_limits::declarationProblem(kFaceIds, declared, first, last, fileSize_)) {
+                status = fail(problem);
                 break;
             }
             const std::int64_t count = fluent_limits::rangeCount(first, last);
-            if (first < 0 || !fluent_limits::countFits(count, fileSize_, fluent_limits::kMinFaceBytes)) {
-                status = fail("ERROR: readFaces - face declaration ( #13 header section ) with an "
-                              "id range that does not fit the file");
-                break;
-            }
             declared = true;
             firstFaceId_ = first;
             faceCount_ = declaredFaceCount_ = static_cast<int>(count);
@@ -65,18 +72,13 @@ int FLUENTReader::readFaces() {
         const std::int32_t faceType = static_cast<std::int32_t>(v[4]);
         faceZoneIds_.push_back(zone);
         ++zoneSections;
-        if (!declared) {
-            status = fail("ERROR: readFaces - face section before the face declaration ( #13 "
-                          "header section");
+        if (const char* problem =
+                fluent_limits::sectionRangeProblem(kFaceIds, declared, first, last, firstFaceId_, declaredFaceCount_)) {
+            status = fail(problem);
             break;
         }
         if (!coverZone(zone)) {
             status = fail("ERROR: readFaces - zone id " + std::to_string(zone) + " out of range");
-            break;
-        }
-        if (first < firstFaceId_ || last < first ||
-            static_cast<std::int64_t>(last) - firstFaceId_ >= declaredFaceCount_) {
-            status = fail("ERROR: readFaces - face section outside the declared face range");
             break;
         }
         const std::size_t z = static_cast<std::size_t>(zone);

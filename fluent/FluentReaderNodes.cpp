@@ -7,6 +7,18 @@
 
 // Machine configuration (byte order of binary words) and node sections.
 
+namespace {
+
+constexpr fluent_limits::IdRangeTexts kNodeIds = {
+    "ERROR: multiple nodal headers ( #10 header section",
+    "ERROR: node declaration ( #10 header section ) with an id range that does not fit the file",
+    "ERROR: node data section before the node declaration ( #10 header section",
+    "ERROR: node data section outside the declared node range",
+    fluent_limits::kMinNodeBytes,
+};
+
+}  // namespace
+
 int FLUENTReader::readMachineConfig() {
     const int i = findSection(0, 4);
     if (i < 0) {
@@ -42,34 +54,23 @@ int FLUENTReader::readNodes(bool coordinates) {
             break;
         }
         if (zone == 0) {
-            if (declared) {
-                status = fail("ERROR: multiple nodal headers ( #10 header section");
-                break;
-            }
-            const std::int64_t count = fluent_limits::rangeCount(first, last);
-            if (first < 0 || !fluent_limits::countFits(count, fileSize_, fluent_limits::kMinNodeBytes)) {
-                status = fail("ERROR: node declaration ( #10 header section ) with an id range "
-                              "that does not fit the file");
+            if (const char* problem = fluent_limits::declarationProblem(kNodeIds, declared, first, last, fileSize_)) {
+                status = fail(problem);
                 break;
             }
             declared = true;
-            nodeCount_ = static_cast<int>(count);
+            nodeCount_ = static_cast<int>(fluent_limits::rangeCount(first, last));
             firstNodeId_ = first;
-            if (coordinates) coords_.assign(3 * static_cast<std::size_t>(count), 0.0);
+            if (coordinates) coords_.assign(3 * static_cast<std::size_t>(nodeCount_), 0.0);
             continue;
         }
         bool listed = false;
         for (std::int32_t z : nodeZoneIds_) listed = listed || z == zone;
         if (!listed) nodeZoneIds_.push_back(zone);
         ++dataSections;
-        if (!declared) {
-            status = fail("ERROR: node data section before the node declaration ( #10 header "
-                          "section");
-            break;
-        }
-        if (first < firstNodeId_ || last < first ||
-            static_cast<std::int64_t>(last) - firstNodeId_ >= nodeCount_) {
-            status = fail("ERROR: node data section outside the declared node range");
+        if (const char* problem =
+                fluent_limits::sectionRangeProblem(kNodeIds, declared, first, last, firstNodeId_, nodeCount_)) {
+            status = fail(problem);
             break;
         }
         if (!coordinates) {

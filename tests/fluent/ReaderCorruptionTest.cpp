@@ -90,6 +90,50 @@ TEST_P(DamagedCaseTest, EndsWithAFailureStatus) { EXPECT_NE(readQuietly(GetParam
 INSTANTIATE_TEST_SUITE_P(Damages, DamagedCaseTest, testing::ValuesIn(damages()),
                          [](const testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
+// Node, cell and face sections share their id range checks; each kind refuses
+// in its own words.
+TEST(DamagedCase, IdRangesOfEachKindAreRefusedInItsWords) {
+    const std::string nodes = "(10 (0 1 4 0 3))\n(10 (1 1 4 1 3)(\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n))\n";
+    const std::string cells = nodes + "(12 (0 1 1 0))\n(12 (2 1 1 1 2))\n";
+    const std::string faceBody = "(\n1 2 3 1 0\n))\n";
+    const struct {
+        const char* what;
+        std::string sections;
+        const char* message;
+    } cases[] = {
+        {"second node declaration", "(10 (0 1 4 0 3))\n(10 (0 1 4 0 3))\n",
+         "ERROR: multiple nodal headers ( #10 header section"},
+        {"node declaration beyond the file", "(10 (0 1 ffffff 0 3))\n",
+         "ERROR: node declaration ( #10 header section ) with an id range that does not fit the file"},
+        {"nodes before their declaration", "(10 (1 1 1 1 3)(\n0 0 0\n))\n(10 (0 1 4 0 3))\n",
+         "ERROR: node data section before the node declaration ( #10 header section"},
+        {"nodes beyond their declaration", "(10 (0 1 4 0 3))\n(10 (1 3 5 1 3)(\n0 0 0\n))\n",
+         "ERROR: node data section outside the declared node range"},
+        {"second cell declaration", nodes + "(12 (0 1 1 0))\n(12 (0 1 1 0))\n",
+         "ERROR: multiple cell headers ( #12 header section"},
+        {"cell declaration beyond the file", nodes + "(12 (0 1 ffffff 0))\n",
+         "ERROR: readCells - cell declaration ( #12 header section ) with an id range that does not fit the file"},
+        {"cells before their declaration", nodes + "(12 (2 1 1 1 2))\n(12 (0 1 1 0))\n",
+         "ERROR: readCells - cell section before the cell declaration ( #12 header section"},
+        {"cells beyond their declaration", nodes + "(12 (0 1 1 0))\n(12 (2 1 2 1 2))\n",
+         "ERROR: readCells - cell section outside the declared cell range"},
+        {"second face declaration", cells + "(13 (0 1 4 0))\n(13 (0 1 4 0))\n",
+         "ERROR: readFaces - Error, multiple face headers ( #13 header section"},
+        {"face declaration beyond the file", cells + "(13 (0 1 ffffff 0))\n",
+         "ERROR: readFaces - face declaration ( #13 header section ) with an id range that does not fit the file"},
+        {"faces before their declaration", cells + "(13 (3 1 1 3 3)" + faceBody + "(13 (0 1 4 0))\n",
+         "ERROR: readFaces - face section before the face declaration ( #13 header section"},
+        {"faces beyond their declaration", cells + "(13 (0 1 4 0))\n(13 (3 4 5 3 3)" + faceBody,
+         "ERROR: readFaces - face section outside the declared face range"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FLUENTReader r;
+        EXPECT_NE(readQuietly(r, writeText("ids.cas", "(2 3)\n" + c.sections), 0), 0);
+        EXPECT_NE(r.errorText().find(c.message), std::string::npos) << r.errorText();
+    }
+}
+
 TEST(DamagedCase, UntouchedFixturesReadCleanly) {
     EXPECT_EQ(readQuietly(boxText()), 0);
     EXPECT_EQ(readQuietly(boxBinary()), 0);
