@@ -27,20 +27,26 @@ bool toOpening(const char*& p, const char* end, bool crEnds) {
     return true;
 }
 
-// Word up to the next blank; false on a line end (cursor after it) or the end.
-bool readName(const char*& p, const char* end, bool crEnds, std::string& name) {
-    name.clear();
-    while (p < end && *p != ' ') {
+// Text up to the next `stop` (its first `keep` characters kept), the cursor
+// after the stop; false on a line end (cursor after it) or the end.
+bool readUpTo(const char*& p, const char* end, bool crEnds, char stop, std::size_t keep, std::string& text) {
+    text.clear();
+    while (p < end && *p != stop) {
         if (isLineEnd(*p, crEnds)) {
             ++p;
             return false;
         }
-        if (name.size() < kMaxWord) name += *p;
+        if (text.size() < keep) text += *p;
         ++p;
     }
     if (p >= end) return false;
     ++p;
     return true;
+}
+
+// Word up to the next blank.
+bool readName(const char*& p, const char* end, bool crEnds, std::string& name) {
+    return readUpTo(p, end, crEnds, ' ', kMaxWord, name);
 }
 
 // "#t" / "#f" after the name on the same line.
@@ -62,22 +68,6 @@ bool readBoolean(const char*& p, const char* end, bool crEnds, double& value) {
     return false;
 }
 
-// Text up to the next ")"; false on a line end (cursor after it) or the end.
-bool readUntilClose(const char*& p, const char* end, bool crEnds, std::size_t keep,
-                    std::string& text) {
-    text.clear();
-    while (p < end && *p != ')') {
-        if (isLineEnd(*p, crEnds)) {
-            ++p;
-            return false;
-        }
-        if (text.size() < keep) text += *p;
-        ++p;
-    }
-    if (p >= end) return false;
-    ++p;
-    return true;
-}
 
 void storeCaseConfigItems(const char* p, const char* end, FluentCaseConfig& config) {
     const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
@@ -129,7 +119,7 @@ bool parseCaseConfigEntry(const char*& cursor, const char* end, std::string& nam
         return false;
     }
     std::string text;
-    if (!readUntilClose(p, end, false, kMaxValueText, text)) return false;
+    if (!readUpTo(p, end, false, ')', kMaxValueText, text)) return false;
     char* stop = nullptr;
     const double v = std::strtod(text.c_str(), &stop);
     if (stop == text.c_str()) return false;
@@ -160,7 +150,7 @@ bool parseZoneProperty(const char*& cursor, const char* end, std::string& name, 
         ++p;
     }
     std::string text;
-    if (!readUntilClose(p, end, true, kMaxWord, text)) return false;
+    if (!readUpTo(p, end, true, ')', kMaxWord, text)) return false;
     value = std::strtod(text.c_str(), nullptr);
     return true;
 }
