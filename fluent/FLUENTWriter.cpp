@@ -65,6 +65,7 @@ int FLUENTWriter::setCellCount(std::int32_t n) {
     for (std::int32_t i = 0; i < n; ++i) cells[i] = FluentCellRecord();
     cellRunsValid_ = false;
     meanNodesValid_ = false;
+    firstCellZone();  // known before cells are set, possibly from several threads
     return 0;
 }
 
@@ -95,8 +96,9 @@ int FLUENTWriter::setCell(std::int32_t i, std::int32_t type, const std::int32_t 
     c.sectionType = type;
     c.faceCount = shape->faceCount;
     for (int k = 0; k < shape->nodeCount; ++k) c.nodes[k] = nodes[k] + 1;
-    cellRunsValid_ = false;
-    meanNodesValid_ = false;
+    // Only read after setCellCount cleared them, so that threads can set cells at once.
+    if (cellRunsValid_) cellRunsValid_ = false;
+    if (meanNodesValid_) meanNodesValid_ = false;
     return 0;
 }
 

@@ -2,13 +2,16 @@
 // A vector whose resize leaves new elements as the allocation left them: for
 // large arrays that a loop fills completely (often in parallel, so that each
 // thread first touches its own pages), instead of zero-filling them first.
-#include <memory>
+// Large blocks come from the reader's bulk allocator (huge pages where the
+// system offers them), which makes their first touch cheaper.
 #include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "BulkAllocator.h"
+
 template <class T>
-struct NoInitAllocator : std::allocator<T> {
+struct NoInitAllocator : BulkAllocator<T> {
     template <class U>
     struct rebind {
         using other = NoInitAllocator<U>;
