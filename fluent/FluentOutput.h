@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "UninitVector.h"
+
 // Buffered sink for Fluent sections: numbers are formatted or encoded into a
 // large buffer that goes to the file in few calls. Binary numbers take their
 // bytes from the value, so the output does not depend on the host byte order.
@@ -118,9 +120,10 @@ public:
 
     // Rows 0 to count - 1, row i written by format(p, i) at p (at most rowRoom
     // bytes, returns the end). Large row sets go in rounds: the threads format
-    // their shares of a round into their own parts of a scratch area, then the
-    // shares go to the file in order, so the bytes do not depend on the thread
-    // count. Few, large rounds keep the threads busy rather than waiting.
+    // their shares of a round into their own parts of one half of a scratch
+    // area while thread 0 writes the shares of the previous round, in order,
+    // from the other half; so the bytes do not depend on the thread count, and
+    // the formatting hides behind the writing.
     template <class Format>
     void rows(std::size_t count, std::size_t rowRoom, const Format& format) {
         if (count <= kSerialRows || rowRoom > kRoundBytes) {
@@ -134,27 +137,40 @@ public:
             }
             return;
         }
-        if (!scratch_) scratch_.reset(new char[kRoundBytes]);
-        char* const scratch = scratch_.get();
+        scratch_.resize(2 * kRoundBytes);
         const std::size_t round = kRoundBytes / rowRoom;
-        std::vector<std::size_t> start(static_cast<std::size_t>(omp_get_max_threads()));
-        std::vector<std::size_t> length(start.size());
+        const std::size_t rounds = (count + round - 1) / round;
+        struct Share {
+            std::size_t start = 0, length = 0;
+        };
+        std::vector<Share> shares[2] = {std::vector<Share>(static_cast<std::size_t>(omp_get_max_threads())),
+                                        std::vector<Share>(static_cast<std::size_t>(omp_get_max_threads()))};
+        std::size_t shareCount[2] = {0, 0};
         flush();
-        for (std::size_t first = 0; first < count; first += round) {
-            const std::size_t n = std::min(round, count - first);
-            std::size_t threads = 1;
+        for (std::size_t r = 0; r <= rounds; ++r) {
 #pragma omp parallel
             {
                 const std::size_t t = static_cast<std::size_t>(omp_get_thread_num());
                 const std::size_t all = static_cast<std::size_t>(omp_get_num_threads());
-                if (t == 0) threads = all;
-                const std::size_t lo = n * t / all, hi = n * (t + 1) / all;
-                char* p = scratch + lo * rowRoom;
-                for (std::size_t i = lo; i < hi; ++i) p = format(p, first + i);
-                start[t] = lo * rowRoom;
-                length[t] = static_cast<std::size_t>(p - scratch) - start[t];
+                if (t == 0 && r > 0) {
+                    const char* half = scratch_.data() + ((r - 1) % 2) * kRoundBytes;
+                    for (std::size_t k = 0; k < shareCount[(r - 1) % 2]; ++k)
+                        put(half + shares[(r - 1) % 2][k].start, shares[(r - 1) % 2][k].length);
+                }
+                // Thread 0 formats too when it has nothing to write or no helpers.
+                const bool helped = r > 0 && all > 1;
+                if (r < rounds && !(helped && t == 0)) {
+                    const std::size_t formatters = helped ? all - 1 : all;
+                    const std::size_t f = helped ? t - 1 : t;
+                    const std::size_t first = r * round, n = std::min(round, count - first);
+                    const std::size_t lo = n * f / formatters, hi = n * (f + 1) / formatters;
+                    char* const half = scratch_.data() + (r % 2) * kRoundBytes;
+                    char* p = half + lo * rowRoom;
+                    for (std::size_t i = lo; i < hi; ++i) p = format(p, first + i);
+                    shares[r % 2][f] = {lo * rowRoom, static_cast<std::size_t>(p - half) - lo * rowRoom};
+                    if (f == 0) shareCount[r % 2] = formatters;
+                }
             }
-            for (std::size_t t = 0; t < threads; ++t) put(scratch + start[t], length[t]);
         }
     }
 
@@ -212,7 +228,7 @@ private:
     static constexpr std::size_t kCapacity = std::size_t(1) << 22;
     // Row sets this small are not worth waking the other threads for.
     static constexpr std::size_t kSerialRows = 4096;
-    static constexpr std::size_t kRoundBytes = std::size_t(1) << 25;
+    static constexpr std::size_t kRoundBytes = std::size_t(1) << 24;
 
     char* room(std::size_t n) {
         if (used_ + n > kCapacity) flush();
@@ -275,7 +291,7 @@ private:
     std::FILE* file_;
     bool bigEndian_;
     std::unique_ptr<char[]> buffer_;
-    std::unique_ptr<char[]> scratch_;  // of rows(), made on first need
+    UninitVector<char> scratch_;  // of rows(), made on first need
     std::size_t used_ = 0;
     bool failed_ = false;
 };
