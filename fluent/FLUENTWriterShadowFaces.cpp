@@ -41,10 +41,19 @@ int FLUENTWriter::computePeriodicityShadowFaces(const std::vector<int>& firstNod
         "FLUENTWriter::computePeriodicityShadowFaces - Error, no such periodic node on shadow face (hi #2)",
         "FLUENTWriter::computePeriodicityShadowFaces - Error, no such periodic node on shadow face (hi #3)",
     };
+    // Faces of one zone come in runs: one zone type lookup per run. A zone
+    // turns shadow only through a face of another zone, so a run keeps its type.
+    bool lastKnown = false, lastPeriodic = false;
+    std::int32_t lastZone = 0;
     for (std::size_t i = 0; i < faceList_.size(); ++i) {
         const FluentFaceRecord& f = faceList_[i];
-        auto type = zoneTypes_.find(f.zone);
-        if (type == zoneTypes_.end() || type->second != FLUENT_ZONE_PERIODIC) continue;
+        if (!lastKnown || f.zone != lastZone) {
+            auto type = zoneTypes_.find(f.zone);
+            lastPeriodic = type != zoneTypes_.end() && type->second == FLUENT_ZONE_PERIODIC;
+            lastZone = f.zone;
+            lastKnown = true;
+        }
+        if (!lastPeriodic) continue;
         std::int32_t ids[4] = {0, 0, 0, 0};
         for (int k = 0; k < f.nodeCount && k < 4; ++k) {
             const std::int32_t n = f.nodes[k];
