@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "UninitVector.h"
+#include "BulkAllocator.h"
 
 // Buffered sink for Fluent sections: numbers are formatted or encoded into a
 // large buffer that goes to the file in few calls. Binary numbers take their
@@ -137,7 +137,7 @@ public:
             }
             return;
         }
-        scratch_.resize(2 * kRoundBytes);
+        if (!scratch_) scratch_.reset(BulkAllocator<char>().allocate(2 * kRoundBytes));
         const std::size_t round = kRoundBytes / rowRoom;
         const std::size_t rounds = (count + round - 1) / round;
         struct Share {
@@ -153,7 +153,7 @@ public:
                 const std::size_t t = static_cast<std::size_t>(omp_get_thread_num());
                 const std::size_t all = static_cast<std::size_t>(omp_get_num_threads());
                 if (t == 0 && r > 0) {
-                    const char* half = scratch_.data() + ((r - 1) % 2) * kRoundBytes;
+                    const char* half = scratch_.get() + ((r - 1) % 2) * kRoundBytes;
                     for (std::size_t k = 0; k < shareCount[(r - 1) % 2]; ++k)
                         put(half + shares[(r - 1) % 2][k].start, shares[(r - 1) % 2][k].length);
                 }
@@ -164,7 +164,7 @@ public:
                     const std::size_t f = helped ? t - 1 : t;
                     const std::size_t first = r * round, n = std::min(round, count - first);
                     const std::size_t lo = n * f / formatters, hi = n * (f + 1) / formatters;
-                    char* const half = scratch_.data() + (r % 2) * kRoundBytes;
+                    char* const half = scratch_.get() + (r % 2) * kRoundBytes;
                     char* p = half + lo * rowRoom;
                     for (std::size_t i = lo; i < hi; ++i) p = format(p, first + i);
                     shares[r % 2][f] = {lo * rowRoom, static_cast<std::size_t>(p - half) - lo * rowRoom};
@@ -291,7 +291,11 @@ private:
     std::FILE* file_;
     bool bigEndian_;
     std::unique_ptr<char[]> buffer_;
-    UninitVector<char> scratch_;  // of rows(), made on first need
+    // Scratch area of rows(), made on first need (huge pages where offered).
+    struct ScratchFree {
+        void operator()(char* p) const { BulkAllocator<char>().deallocate(p, 2 * kRoundBytes); }
+    };
+    std::unique_ptr<char, ScratchFree> scratch_;
     std::size_t used_ = 0;
     bool failed_ = false;
 };
