@@ -120,10 +120,10 @@ public:
 
     // Rows 0 to count - 1, row i written by format(p, i) at p (at most rowRoom
     // bytes, returns the end). Large row sets go in rounds: the threads format
-    // their shares of a round into their own parts of one half of a scratch
-    // area while thread 0 writes the shares of the previous round, in order,
-    // from the other half; so the bytes do not depend on the thread count, and
-    // the formatting hides behind the writing.
+    // their shares of a round into their own parts of a scratch area, then the
+    // shares go to the file in order, so the bytes do not depend on the thread
+    // count. (Writing one round while the others format the next was slower:
+    // threads that wait spin, and that slows the writing thread.)
     template <class Format>
     void rows(std::size_t count, std::size_t rowRoom, const Format& format) {
         if (count <= kSerialRows || rowRoom > kRoundBytes) {
@@ -137,40 +137,27 @@ public:
             }
             return;
         }
-        if (!scratch_) scratch_.reset(BulkAllocator<char>().allocate(2 * kRoundBytes));
+        if (!scratch_) scratch_.reset(BulkAllocator<char>().allocate(kRoundBytes));
+        char* const scratch = scratch_.get();
         const std::size_t round = kRoundBytes / rowRoom;
-        const std::size_t rounds = (count + round - 1) / round;
-        struct Share {
-            std::size_t start = 0, length = 0;
-        };
-        std::vector<Share> shares[2] = {std::vector<Share>(static_cast<std::size_t>(omp_get_max_threads())),
-                                        std::vector<Share>(static_cast<std::size_t>(omp_get_max_threads()))};
-        std::size_t shareCount[2] = {0, 0};
+        std::vector<std::size_t> start(static_cast<std::size_t>(omp_get_max_threads()));
+        std::vector<std::size_t> length(start.size());
         flush();
-        for (std::size_t r = 0; r <= rounds; ++r) {
+        for (std::size_t first = 0; first < count; first += round) {
+            const std::size_t n = std::min(round, count - first);
+            std::size_t threads = 1;
 #pragma omp parallel
             {
                 const std::size_t t = static_cast<std::size_t>(omp_get_thread_num());
                 const std::size_t all = static_cast<std::size_t>(omp_get_num_threads());
-                if (t == 0 && r > 0) {
-                    const char* half = scratch_.get() + ((r - 1) % 2) * kRoundBytes;
-                    for (std::size_t k = 0; k < shareCount[(r - 1) % 2]; ++k)
-                        put(half + shares[(r - 1) % 2][k].start, shares[(r - 1) % 2][k].length);
-                }
-                // Thread 0 formats too when it has nothing to write or no helpers.
-                const bool helped = r > 0 && all > 1;
-                if (r < rounds && !(helped && t == 0)) {
-                    const std::size_t formatters = helped ? all - 1 : all;
-                    const std::size_t f = helped ? t - 1 : t;
-                    const std::size_t first = r * round, n = std::min(round, count - first);
-                    const std::size_t lo = n * f / formatters, hi = n * (f + 1) / formatters;
-                    char* const half = scratch_.get() + (r % 2) * kRoundBytes;
-                    char* p = half + lo * rowRoom;
-                    for (std::size_t i = lo; i < hi; ++i) p = format(p, first + i);
-                    shares[r % 2][f] = {lo * rowRoom, static_cast<std::size_t>(p - half) - lo * rowRoom};
-                    if (f == 0) shareCount[r % 2] = formatters;
-                }
+                if (t == 0) threads = all;
+                const std::size_t lo = n * t / all, hi = n * (t + 1) / all;
+                char* p = scratch + lo * rowRoom;
+                for (std::size_t i = lo; i < hi; ++i) p = format(p, first + i);
+                start[t] = lo * rowRoom;
+                length[t] = static_cast<std::size_t>(p - scratch) - start[t];
             }
+            for (std::size_t t = 0; t < threads; ++t) put(scratch + start[t], length[t]);
         }
     }
 
@@ -228,7 +215,7 @@ private:
     static constexpr std::size_t kCapacity = std::size_t(1) << 22;
     // Row sets this small are not worth waking the other threads for.
     static constexpr std::size_t kSerialRows = 4096;
-    static constexpr std::size_t kRoundBytes = std::size_t(1) << 24;
+    static constexpr std::size_t kRoundBytes = std::size_t(1) << 25;
 
     char* room(std::size_t n) {
         if (used_ + n > kCapacity) flush();
@@ -293,7 +280,7 @@ private:
     std::unique_ptr<char[]> buffer_;
     // Scratch area of rows(), made on first need (huge pages where offered).
     struct ScratchFree {
-        void operator()(char* p) const { BulkAllocator<char>().deallocate(p, 2 * kRoundBytes); }
+        void operator()(char* p) const { BulkAllocator<char>().deallocate(p, kRoundBytes); }
     };
     std::unique_ptr<char, ScratchFree> scratch_;
     std::size_t used_ = 0;
