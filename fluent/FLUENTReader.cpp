@@ -1,28 +1,13 @@
 #include "FLUENTReader.h"
 
-#include <cinttypes>
-#include <cstdlib>
-#include <cstring>
-
+#include "FluentBodyCursor.h"
 #include "FluentCellTypes.h"
 #include "FluentVariableTable.h"
 
+// The reader object: read modes and their steps, releasing, and the
+// AbstractReader operations. The steps live in the FluentReader*.cpp files.
+
 std::uint8_t FLUENTReader::hostIsBigEndian = 0;
-
-namespace {
-
-constexpr std::size_t kIndexBlock = 4096;
-constexpr std::size_t kTrailerBlock = 409600;
-constexpr char kTrailerMarker[] = "End of Binary Section";
-constexpr std::size_t kTrailerMarkerLength = sizeof(kTrailerMarker) - 1;
-
-bool seekTo(std::FILE* f, std::int64_t offset) {
-    return fseeko(f, static_cast<off_t>(offset), SEEK_SET) == 0;
-}
-
-std::int64_t tellPos(std::FILE* f) { return static_cast<std::int64_t>(ftello(f)); }
-
-}  // namespace
 
 FLUENTReader::FLUENTReader() {
     hostIsBigEndian = 0;
@@ -37,6 +22,18 @@ void FLUENTReader::closeFile() {
 }
 
 int FLUENTReader::read(const char* path, int mode) {
+    int status = openAndIndex(path, mode);
+    if (status == 0) status = readNodes();
+    if (status != 0) return status;
+    return readCaseContent();
+}
+
+int FLUENTReader::readNodeLayout(const char* path) {
+    const int status = openAndIndex(path, 4);
+    return status != 0 ? status : readNodes(false);
+}
+
+int FLUENTReader::openAndIndex(const char* path, int mode) {
     path_ = path ? path : "";
     readMode_ = mode;
     if (verbose_) std::printf("    FLUENTReader: Reading %s\n", path_.c_str());
@@ -49,15 +46,125 @@ int FLUENTReader::read(const char* path, int mode) {
         std::fprintf(stderr, "Cannot open %s\n", path_.c_str());
         return 1;
     }
-    int status = indexFile();
-    if (status != 0) return status;
-    return readCaseContent();
+    resetCaseState();
+    const int status = indexFile();
+    return status != 0 ? status : readMachineConfig();
+}
+
+void FLUENTReader::resetCaseState() {
+    // A new read replaces everything the previous one found.
+    sections_.clear();
+    fatalText_.clear();
+    polygonal_ = 0;
+    binary_ = 0;
+    precision_ = 0;
+    byteOrder_ = -1;
+    dimension_ = 0;
+    nodeCount_ = cellCount_ = faceCount_ = declaredFaceCount_ = 0;
+    firstNodeId_ = firstCellId_ = firstFaceId_ = 0;
+    polyCellCount_ = 0;
+    polyNodeTotal_ = 0;
+    std::vector<double>().swap(coords_);
+    std::vector<FluentCellRecord>().swap(cells_);
+    std::vector<FluentPolyCellRecord>().swap(polyCells_);
+    std::vector<FluentFaceRecord>().swap(faces_);
+    std::vector<FluentPolyFaceRecord>().swap(polyFaces_);
+    polyFaceOffsets_.clear();
+    polyFaceNodes_.clear();
+    boundaryElements_.clear();
+    boundaryElementsBuilt_ = false;
+    zoneBorderEdges_.clear();
+    shadowFacePairs_.clear();
+    definedZones_.clear();
+    zoneRecords_.clear();
+    faceZoneIds_.clear();
+    faceZoneSet_.clear();
+    cellZoneSet_.clear();
+    zoneTypes_.clear();
+    nodeZoneIds_.clear();
+    cellZoneIds_.clear();
+    interiorZoneIds_.clear();
+    caseConfig_.clear();
+    hasShadowFaces_ = 0;
+    periodicity_ = 0;
+    periodicAngle_ = 0.0;
+    for (double& t : periodicTranslation_) t = 0.0;
+    periodicNodes_.clear();
+    periodicPartners_.clear();
+    hangingNodeWarned_ = 0;
+    warnings_.clear();
+    unbuiltCells_ = 0;
 }
 
 int FLUENTReader::readCaseContent() {
-    messages_.add("FLUENTReader - reading the content of a case file is not available in this "
-                  "version");
+    int status = readCells();
+    if (status == 0 && polygonal_) {
+        polyNodeTotal_ = 0;
+        std::vector<std::int32_t>().swap(polyFaceOffsets_);
+        std::vector<std::int32_t>().swap(polyFaceNodes_);
+        polySecondPass_ = false;
+        std::printf("Indexing polygonal face connectivities\n");
+        status = readFaces();
+        if (status == 0 && polyNodeTotal_ > 0x7fffffff)
+            status = fail("ERROR: readFaces - too many polygonal face nodes");
+        if (status == 0) {
+            std::printf("Allocating polygonal face connectivities\n");
+            polyFaceOffsets_.assign(static_cast<std::size_t>(declaredFaceCount_) + 1, 0);
+            polyFaceNodes_.assign(static_cast<std::size_t>(polyNodeTotal_), 0);
+            polyNodeTotal_ = 0;
+            polySecondPass_ = true;
+            std::printf("Reading polygonal face connectivities\n");
+        }
+    }
+    if (status == 0) status = readFaces();
+    if (status == 0) {
+        if (readMode_ != 2 && readMode_ != 4) status = buildCellsFromFaces();
+        if (status == 0) status = readCaseConfig();
+        if (status == 0) status = readZones();
+    }
+    if (status == kStatusFatal) return status;
+    if (readMode_ == 5) return PreSolution();
+    if (status != 0) return status;
+    if (readMode_ == 2 || readMode_ == 3) {
+        status = computeBCBoundaries();
+        if (status != 0) return status;
+    }
+    if (hasShadowFaces_) readShadowFaces();
+    if (readMode_ == 1 || readMode_ == 2) return PreSolution();
+    return 0;
+}
+
+int FLUENTReader::fail(const std::string& text) {
+    messages_.add(text);
     return 1;
+}
+
+int FLUENTReader::fatal(const std::string& text) {
+    fatalText_ = text;
+    messages_.add(text);
+    return kStatusFatal;
+}
+
+bool FLUENTReader::bigEndianWords() const {
+    if (byteOrder_ == 1) return true;
+    if (byteOrder_ == 0) return false;
+    return hostIsBigEndian != 0;
+}
+
+bool FLUENTReader::openBody(int i, const char* missingText, std::unique_ptr<char[]>& storage,
+                            FluentBodyCursor& cursor) {
+    storage = readSectionBody(i);
+    if (!storage) {
+        messages_.add(missingText);
+        return false;
+    }
+    const std::size_t n = static_cast<std::size_t>(sectionBodyLength(i));
+    const std::int32_t id = sections_[static_cast<std::size_t>(i)].id;
+    if (id < 2000)
+        cursor = FluentBodyCursor::text(storage.get(), n);
+    else
+        cursor = FluentBodyCursor::words(storage.get(), n, id < 3000 ? 4 : 8, bigEndianWords());
+    return true;
 }
 
 int FLUENTReader::releaseCaseData(bool closeFileToo) {
@@ -120,7 +227,11 @@ void FLUENTReader::getElement(int index, int* kind, int nodes[8], int* tag) {
     if (index < cellCount_) {
         if (static_cast<std::size_t>(index) >= cells_.size()) return;
         const FluentCellRecord& c = cells_[index];
-        if (const FluentCellShape* shape = fluentCellShape(c.type)) *kind = shape->kind;
+        const FluentCellShape* shape = fluentCellShape(c.type);
+        if (!shape) return;
+        for (int k = 0; k < shape->nodeCount; ++k)
+            if (c.nodes[k] < 1) return;
+        *kind = shape->kind;
         *tag = c.zone;
         for (int k = 0; k < 8; ++k) nodes[k] = c.nodes[k] - 1;
         return;
@@ -162,243 +273,5 @@ int FLUENTReader::periodicPairs(int* nodes, int* partners) {
     return 0;
 }
 
-int FLUENTReader::openSolution(const char* path) { return openSolution(path, false); }
 
-int FLUENTReader::openSolution(const char* path, bool) {
-    hostIsBigEndian = 0;
-    messages_.add(std::string("FLUENTReader - reading data file ") + (path ? path : "") +
-                  " is not available in this version");
-    return 1;
-}
 
-// ---- indexing ----
-
-void FLUENTReader::readSectionHeader(std::FILE* f, std::int32_t* id, std::string& header) {
-    *id = 0;
-    header.clear();
-    char line[256];
-    if (!std::fgets(line, sizeof line, f)) return;
-    const char* open = line[0] == '(' ? line + 1 : line;
-    *id = static_cast<std::int32_t>(std::strtol(open, nullptr, 10));
-    const char* headOpen = std::strchr(open, '(');
-    const char* close = std::strchr(open, ')');
-    if (close) {
-        if (!headOpen || headOpen > close) headOpen = std::strchr(open, ' ');
-        if (!headOpen) {
-            std::fprintf(stderr, "Error - section syntax\n LINE= %s\n", line);
-            return;
-        }
-        if (headOpen < close) header.assign(headOpen + 1, close);
-        return;
-    }
-    // The header runs over several lines, up to a lone line feed.
-    if (!headOpen) headOpen = std::strchr(open, ' ');
-    std::string text = headOpen ? std::string(headOpen + 1) : std::string();
-    std::vector<char> buf(262145);
-    while (std::fgets(buf.data(), static_cast<int>(buf.size()), f)) {
-        if (std::strlen(buf.data()) == 1) break;
-        text += buf.data();
-    }
-    if (text.size() > 3) text.resize(text.size() - 3);
-    header = text;
-}
-
-void FLUENTReader::skipBinarySection() {
-    std::vector<char> block(kTrailerBlock);
-    std::int64_t blockStart = tellPos(file_);
-    std::int64_t marker = -1;
-    std::size_t matched = 0;
-    while (marker < 0) {
-        if (!seekTo(file_, blockStart)) break;
-        const std::size_t got = std::fread(block.data(), 1, block.size(), file_);
-        if (got == 0) break;
-        for (std::size_t i = 0; i < got; ++i) {
-            if (block[i] == kTrailerMarker[matched]) {
-                if (++matched == kTrailerMarkerLength) {
-                    marker = blockStart + static_cast<std::int64_t>(i + 1 - kTrailerMarkerLength);
-                    break;
-                }
-            } else {
-                // Restart at this byte: it may open the marker itself.
-                matched = block[i] == kTrailerMarker[0] ? 1 : 0;
-            }
-        }
-        if (marker >= 0) break;
-        if (got < block.size()) break;  // end of file inside or without a marker
-        // Continue with an overlap so that a split marker is found whole.
-        blockStart += static_cast<std::int64_t>(got) -
-                      static_cast<std::int64_t>(kTrailerMarkerLength + 4);
-        matched = 0;
-    }
-    if (marker < 0) {
-        std::printf("ERROR SEARCHING END OF SECTION\n");
-        seekTo(file_, blockStart);
-        std::fseek(file_, 0, SEEK_END);
-        return;
-    }
-    if (marker < 1) {
-        std::printf("FLUENTReader::skipBinarySection fatal error (file format?)\n");
-        seekTo(file_, marker);
-        return;
-    }
-    seekTo(file_, marker + 1);
-    int closers = 0;
-    for (int c = std::fgetc(file_); c != EOF && c != '('; c = std::fgetc(file_))
-        if (c == ')') ++closers;
-    std::int64_t end = marker;
-    if (closers == 0) {
-        std::printf("FLUENTReader::skipBinarySection fatal error (file format?) - No enclosing "
-                    "parenthesis\n");
-    } else if (closers == 1) {
-        std::int64_t p = marker - 1;
-        for (; p >= 0; --p) {
-            seekTo(file_, p);
-            if (std::fgetc(file_) == ')') break;
-        }
-        if (p < 0)
-            std::printf("FLUENTReader::skipBinarySection fatal error (file format?) - No first "
-                        "enclosing parenthesis\n");
-        else
-            end = p;
-    } else if (closers == 2) {
-        end = marker - 1;
-    } else {
-        std::printf("FLUENTReader::skipBinarySection fatal error (file format?) - Too much "
-                    "enclosing parenthesis\n");
-    }
-    seekTo(file_, end);
-}
-
-int FLUENTReader::indexFile() {
-    if (!file_) return 1;
-    if (verbose_) std::printf("    FLUENTReader: Indexing file\n");
-    int depth = 0;
-    int opened = 0;
-    std::int64_t pos = 0;
-    std::vector<char> block(kIndexBlock);
-    bool more = true;
-    while (more) {
-        if (!seekTo(file_, pos)) break;
-        const std::size_t got = std::fread(block.data(), 1, block.size(), file_);
-        if (got == 0) break;
-        std::int64_t next = pos + static_cast<std::int64_t>(got);
-        for (std::size_t i = 0; i < got; ++i) {
-            const char c = block[i];
-            const std::int64_t at = pos + static_cast<std::int64_t>(i);
-            if (c == '(' && depth == 0) {
-                depth = 1;
-                seekTo(file_, at);
-                FluentSection s;
-                readSectionHeader(file_, &s.id, s.header);
-                opened = 0;
-                if (s.id < 2000) {
-                    sections_.push_back(std::move(s));
-                    continue;
-                }
-                binary_ = 1;
-                precision_ = s.id < 3000 ? 1 : 2;
-                s.bodyStart = tellPos(file_) + 1;
-                sections_.push_back(std::move(s));
-                skipBinarySection();
-                FluentSection& last = sections_.back();
-                last.bodyEnd = tellPos(file_);
-                if (last.bodyEnd < last.bodyStart) last.bodyEnd = last.bodyStart;
-                next = last.bodyEnd;
-                // A trailer search that ended at the start would loop: move past it.
-                if (next <= at) next = at + 1;
-                break;
-            }
-            if (c == '(') {
-                ++depth;
-                ++opened;
-                if (depth == 2 && opened == 2 && !sections_.empty())
-                    sections_.back().bodyStart = at + 1;
-            } else if (c == ')') {
-                if (depth == 2 && !sections_.empty() && sections_.back().bodyStart != 0)
-                    sections_.back().bodyEnd = at;
-                if (depth > 0) --depth;
-            }
-        }
-        pos = next;
-    }
-    seekTo(file_, 0);
-    if (dataFileMode_) return 0;
-    return checkDimension();
-}
-
-int FLUENTReader::checkDimension() {
-    const int i = findSection(0, 2);
-    if (i < 0) {
-        std::fprintf(stderr,
-                     "Warning = FLUENT file with no dimensionality section ( 2 ).  Assuming 3D\n");
-        dimension_ = 3;
-        return 0;
-    }
-    unsigned value = 0;
-    if (std::sscanf(sections_[i].header.c_str(), "%x", &value) != 1) {
-        messages_.add("ERROR:  Unable to parse dimension section header ( 2 )");
-        return 1;
-    }
-    dimension_ = static_cast<int>(value);
-    if (dimension_ != 3) {
-        messages_.add("ERROR:  Unsupported dimension. Only 3D files are supported");
-        return 1;
-    }
-    return 0;
-}
-
-int FLUENTReader::findSection(int start, std::int32_t id) const {
-    for (std::size_t i = start < 0 ? 0 : static_cast<std::size_t>(start); i < sections_.size();
-         ++i)
-        if (sections_[i].id == id) return static_cast<int>(i);
-    return -1;
-}
-
-int FLUENTReader::parseHexHeader(int i, std::int32_t* a, std::int32_t* b, std::int32_t* c,
-                                 std::int32_t* d) const {
-    if (i < 0 || static_cast<std::size_t>(i) >= sections_.size()) return 1;
-    unsigned v[4] = {0, 0, 0, 0};
-    if (std::sscanf(sections_[i].header.c_str(), "%x %x %x %x", &v[0], &v[1], &v[2], &v[3]) != 4)
-        return 1;
-    *a = static_cast<std::int32_t>(v[0]);
-    *b = static_cast<std::int32_t>(v[1]);
-    *c = static_cast<std::int32_t>(v[2]);
-    *d = static_cast<std::int32_t>(v[3]);
-    return 0;
-}
-
-std::unique_ptr<char[]> FLUENTReader::readSectionBody(int i) {
-    if (!file_) {
-        std::printf("ERROR : Target file has been closed\n");
-        return nullptr;
-    }
-    if (i < 0 || static_cast<std::size_t>(i) >= sections_.size()) return nullptr;
-    const FluentSection& s = sections_[i];
-    if (s.bodyStart == 0 || s.bodyEnd == 0 || s.bodyEnd <= s.bodyStart) return nullptr;
-    const std::size_t n = static_cast<std::size_t>(s.bodyEnd - s.bodyStart);
-    std::unique_ptr<char[]> body(new char[n + 1]);
-    if (!seekTo(file_, s.bodyStart) || std::fread(body.get(), 1, n, file_) != n) return nullptr;
-    body[n] = '\0';
-    return body;
-}
-
-void FLUENTReader::sectionsByIds(const std::set<std::int32_t>& include,
-                                 const std::set<std::int32_t>& exclude,
-                                 std::vector<std::pair<std::int32_t, int>>& out) const {
-    for (std::size_t i = 0; i < sections_.size(); ++i) {
-        const std::int32_t id = sections_[i].id;
-        const bool take = include.empty() ? exclude.count(id) == 0 : include.count(id) != 0;
-        if (take) out.emplace_back(id, static_cast<int>(i));
-    }
-}
-
-const std::string& FLUENTReader::sectionHeader(int i) const {
-    static const std::string empty;
-    if (i < 0 || static_cast<std::size_t>(i) >= sections_.size()) return empty;
-    return sections_[i].header;
-}
-
-std::int32_t FLUENTReader::sectionBodyLength(int i) const {
-    if (i < 0 || static_cast<std::size_t>(i) >= sections_.size()) return 0;
-    return static_cast<std::int32_t>(sections_[i].bodyEnd - sections_[i].bodyStart);
-}

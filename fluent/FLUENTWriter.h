@@ -9,6 +9,7 @@
 
 #include "FaceKey.h"
 #include "FluentRecords.h"
+#include "UninitVector.h"
 
 class FLUENTReader;
 class FluentOutput;
@@ -57,15 +58,20 @@ public:
     int setFaceZoneId(FaceKey& key, std::int32_t zone, std::int32_t shift);
     // Derives the unique faces from the cells (once); 0, or kStatusFailed.
     int buildFaces(bool keyAllInteriorFaces);
-    const std::vector<FluentFaceRecord>& faces();
+    const UninitVector<FluentFaceRecord>& faces();
     // Index of the face with this key (1-based ids) among the keyed faces; -1.
     std::int32_t findFace(const FaceKey& key) const;
 
-    // Shadow faces from the periodic node lists (0-based); 0, or 2 on a stop.
+    // Shadow faces from the periodic node lists (0-based); 0, or
+    // kStatusUnpairedPeriodic when a periodic face has no image face in another
+    // zone (errorText() names the first such face).
+    static constexpr int kStatusUnpairedPeriodic = 2;
     int computePeriodicityShadowFaces(const std::vector<int>& firstNodes,
                                       const std::vector<int>& secondNodes);
 
     // Case file: 0, or kStatusFailed (not created, write error, empty mesh).
+    // The data file takes the case path with its final ".cas" as ".dat".
+    static std::string dataPathOf(const std::string& casePath);
     int writeCase(const std::string& path, bool binary, bool msh);
 
     // Data file.
@@ -80,8 +86,10 @@ public:
     int ensureDatOpen();
     double faceArea(const FluentFaceRecord& face) const;
 
-    // Copy of the template case with new node coordinates; not available in
-    // this build (returns false with a message in errorText()).
+    // Copy of the template case, section by section, with every node section
+    // replaced by the given coordinates (3 per node); false (errorText() tells
+    // why) when the output cannot be created or written or the template cannot
+    // be read back.
     bool writeModifiedNodesCase(const std::string& path, std::int32_t nodeCount,
                                 const double* coordinates, FLUENTReader* reader);
 
@@ -94,7 +102,7 @@ public:
     static void writeDouble(std::FILE* f, double v);
 
     // Inspection.
-    const std::vector<FluentCellRecord>& cells() const { return cellList_; }
+    const UninitVector<FluentCellRecord>& cells() const { return cellList_; }
     const ZoneTypeMap& zoneTypes() const { return zoneTypes_; }
     const std::set<std::int32_t>& faceZoneIds() const { return faceZoneIds_; }
     const ShadowFacePairMap& shadowPairs() const { return shadowPairs_; }
@@ -117,6 +125,11 @@ public:
     int writeZones();
 
 private:
+    // The two cells of a face as the data file's face rows read them.
+    struct FaceCells {
+        std::int32_t cell1;
+        std::int32_t cell0;
+    };
     struct CellRun {
         std::int32_t zone;
         std::int32_t first;  // 0-based
@@ -129,6 +142,11 @@ private:
     // Contiguous runs of one cell zone in cell order, from the first cell zone on.
     const std::vector<CellRun>& cellRuns();
     int writeCaseHeader();
+    // Nodes first to last (1-based) of xyz as one node section.
+    int writeNodeSection(std::int32_t zone, std::int32_t first, std::int32_t last, std::int32_t type,
+                         const double* xyz);
+    // One template section as the node copy writes it; 0 or kStatusFailed.
+    int copyTemplateSection(int index, std::int32_t nodeCount, const double* xyz);
     int copyTemplateDatHeader();
     int writeDatHeader();
     // Face zone list of the face sections and the face numbering over it.
@@ -143,7 +161,7 @@ private:
                             bool wallField);
     int closeCaseFile();
     // Node ids (1-based) of all cells in cell order and their counts, for the cell means.
-    const std::vector<std::int32_t>& meanNodes();
+    const UninitVector<std::int32_t>& meanNodes();
 
     FLUENTReader* templateReader_ = nullptr;
     std::uint8_t binary_ = 0;
@@ -156,8 +174,8 @@ private:
     std::FILE* dataFile_ = nullptr;
     std::int32_t nodeCount_ = 0;
     std::vector<double> coordinates_;
-    std::vector<FluentCellRecord> cellList_;
-    std::vector<FluentFaceRecord> faceList_;
+    UninitVector<FluentCellRecord> cellList_;
+    UninitVector<FluentFaceRecord> faceList_;
     std::set<std::int32_t> faceZoneIds_;
     FLUENTReader* dataTemplateReader_ = nullptr;
     std::uint8_t dataHeaderWritten_ = 0;
@@ -178,19 +196,22 @@ private:
     // Faces grouped by zone (face indices ascending), rebuilt when zones change.
     std::vector<std::int32_t> zoneBucketIds_;
     std::vector<std::int64_t> zoneBucketStart_;
-    std::vector<std::int32_t> zoneBucketFaces_;
+    UninitVector<std::int32_t> zoneBucketFaces_;
     // (cell1, cell0) of the faces in zoneBucketFaces_ order, made by the data file.
-    std::vector<std::pair<std::int32_t, std::int32_t>> zoneFaceCells_;
+    UninitVector<FaceCells> zoneFaceCells_;
     bool zoneBucketsValid_ = false;
     bool facesNumbered_ = false;
     std::vector<std::int32_t> sectionZones_;
     std::vector<CellRun> cellRuns_;
     bool cellRunsValid_ = false;
-    std::vector<std::int32_t> meanNodeIds_;
+    UninitVector<std::int32_t> meanNodeIds_;
     // Arrays of the face build, kept for the zone buckets and the cell means.
-    std::vector<std::int32_t> spareSlots_;
-    std::vector<std::int32_t> spareIds_;
-    std::vector<std::uint8_t> meanNodeCounts_;
+    UninitVector<std::int32_t> spareSlots_;
+    UninitVector<std::int32_t> spareIds_;
+    UninitVector<std::uint8_t> meanNodeCounts_;
+    // Start of each block of kMeanBlock cells in meanNodeIds_, and the end.
+    static constexpr std::size_t kMeanBlock = 1 << 12;
+    std::vector<std::size_t> meanBlockStart_;
     bool meanNodesValid_ = false;
     std::int32_t firstCellZone_ = 3;
     bool firstCellZoneKnown_ = false;

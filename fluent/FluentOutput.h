@@ -1,4 +1,7 @@
 #pragma once
+#include <omp.h>
+
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -6,6 +9,8 @@
 #include <memory>
 #include <string_view>
 #include <vector>
+
+#include "BulkAllocator.h"
 
 // Buffered sink for Fluent sections: numbers are formatted or encoded into a
 // large buffer that goes to the file in few calls. Binary numbers take their
@@ -113,8 +118,54 @@ public:
     void advance(std::size_t n) { used_ += n; }
     static constexpr std::size_t batchBytes() { return kCapacity / 2; }
 
+    // Rows 0 to count - 1, row i written by format(p, i) at p (at most rowRoom
+    // bytes, returns the end). Large row sets go in rounds: the threads format
+    // their shares of a round into their own parts of a scratch area, then the
+    // shares go to the file in order, so the bytes do not depend on the thread
+    // count. (Writing one round while the others format the next was slower:
+    // threads that wait spin, and that slows the writing thread.)
+    template <class Format>
+    void rows(std::size_t count, std::size_t rowRoom, const Format& format) {
+        if (count <= kSerialRows || rowRoom > kRoundBytes) {
+            const std::size_t batch = std::max<std::size_t>(1, batchBytes() / rowRoom);
+            for (std::size_t first = 0; first < count; first += batch) {
+                const std::size_t n = std::min(batch, count - first);
+                char* const begin = room(n * rowRoom);
+                char* p = begin;
+                for (std::size_t i = first; i < first + n; ++i) p = format(p, i);
+                used_ += static_cast<std::size_t>(p - begin);
+            }
+            return;
+        }
+        if (!scratch_) scratch_.reset(BulkAllocator<char>().allocate(kRoundBytes));
+        char* const scratch = scratch_.get();
+        const std::size_t round = kRoundBytes / rowRoom;
+        std::vector<std::size_t> start(static_cast<std::size_t>(omp_get_max_threads()));
+        std::vector<std::size_t> length(start.size());
+        flush();
+        for (std::size_t first = 0; first < count; first += round) {
+            const std::size_t n = std::min(round, count - first);
+            std::size_t threads = 1;
+#pragma omp parallel
+            {
+                const std::size_t t = static_cast<std::size_t>(omp_get_thread_num());
+                const std::size_t all = static_cast<std::size_t>(omp_get_num_threads());
+                if (t == 0) threads = all;
+                const std::size_t lo = n * t / all, hi = n * (t + 1) / all;
+                char* p = scratch + lo * rowRoom;
+                for (std::size_t i = lo; i < hi; ++i) p = format(p, first + i);
+                start[t] = lo * rowRoom;
+                length[t] = static_cast<std::size_t>(p - scratch) - start[t];
+            }
+            for (std::size_t t = 0; t < threads; ++t) put(scratch + start[t], length[t]);
+        }
+    }
+
     // Encoders for reserved room; each returns the position after the number.
     static char* putScientific8(char* p, double v) { return p + formatScientific8(v, p, p + kNumberRoom); }
+    static char* putScientific(char* p, double v, int precision) {
+        return std::to_chars(p, p + kNumberRoom, v, std::chars_format::scientific, precision).ptr;
+    }
     static char* putF32(char* p, float v, bool bigEndian) {
         std::uint32_t bits;
         std::memcpy(&bits, &v, 4);
@@ -162,6 +213,9 @@ private:
     }
 
     static constexpr std::size_t kCapacity = std::size_t(1) << 22;
+    // Row sets this small are not worth waking the other threads for.
+    static constexpr std::size_t kSerialRows = 4096;
+    static constexpr std::size_t kRoundBytes = std::size_t(1) << 25;
 
     char* room(std::size_t n) {
         if (used_ + n > kCapacity) flush();
@@ -224,6 +278,11 @@ private:
     std::FILE* file_;
     bool bigEndian_;
     std::unique_ptr<char[]> buffer_;
+    // Scratch area of rows(), made on first need (huge pages where offered).
+    struct ScratchFree {
+        void operator()(char* p) const { BulkAllocator<char>().deallocate(p, kRoundBytes); }
+    };
+    std::unique_ptr<char, ScratchFree> scratch_;
     std::size_t used_ = 0;
     bool failed_ = false;
 };

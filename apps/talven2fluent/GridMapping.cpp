@@ -8,6 +8,8 @@
 #include "FLUENTReader.h"
 #include "FLUENTWriter.h"
 #include "FaceKey.h"
+#include "FluentCellTypes.h"
+#include "ParallelWork.h"
 #include "MappingTables.h"
 #include "TALVENReader.h"
 
@@ -110,48 +112,65 @@ int handOverCells(const CellRecord* cells, int count, const std::vector<int>& ma
                   int nodeCount, FLUENTWriter& writer, NodeMaps& maps, int* badKind,
                   int* badType) {
     const bool hasMaterials = !materials.empty();
-    if (hasMaterials) maps.nodeVolumeId.assign(nodeCount, -1);
     writer.setCellCount(count);
-    for (int k = 0; k < count; ++k) {
+    // Cells are handed over on all threads once none can fail; otherwise in
+    // order up to the first failing cell, which decides the status.
+    const auto settable = [&](const CellRecord& c) {
+        const FluentCellShape* shape = fluentCellShape(fluentCellType(c.kind));
+        if (!shape) return false;
+        for (int j = 0; j < shape->nodeCount; ++j)
+            if (c.nodes[j] < 0 || c.nodes[j] >= nodeCount) return false;
+        return true;
+    };
+    int firstBad = count;
+#pragma omp parallel for schedule(static) reduction(min : firstBad) if (fluent_writer::worthThreads(static_cast<std::size_t>(count)))
+    for (int k = 0; k < count; ++k)
+        if (!settable(cells[k])) firstBad = std::min(firstBad, k);
+    if (hasMaterials) maps.nodeVolumeId.assign(nodeCount, -1);
+    for (int k = 0; k < firstBad; ++k) {
+        if (!hasMaterials) break;
         const CellRecord& c = cells[k];
-        const int type = fluentCellType(c.kind);
-        if (type == 0) {
-            *badKind = c.kind;
-            return kCellsBadKind;
+        const int volume = materials[k];
+        for (int j = 0; j < c.numNodes; ++j) {
+            int& v = maps.nodeVolumeId[c.nodes[j]];
+            if (v == -1)
+                v = volume;
+            else if (v != volume)
+                v = -2;
         }
-        int volume = 0;
-        if (hasMaterials) {
-            volume = materials[k];
-            for (int j = 0; j < c.numNodes; ++j) {
-                int& v = maps.nodeVolumeId[c.nodes[j]];
-                if (v == -1)
-                    v = volume;
-                else if (v != volume)
-                    v = -2;
-            }
-        }
-        const int status = writer.setCell(k, type, c.nodes, volume);
-        if (status == FLUENTWriter::kStatusFatalCellType) {
-            *badType = type;
-            return kCellsBadType;
-        }
-        if (status != 0) return kCellsWriterFailed;
     }
-    return kCellsDone;
+#pragma omp parallel for schedule(static) if (fluent_writer::worthThreads(static_cast<std::size_t>(count)))
+    for (int k = 0; k < firstBad; ++k)
+        writer.setCell(k, fluentCellType(cells[k].kind), cells[k].nodes, hasMaterials ? materials[k] : 0);
+    if (firstBad == count) return kCellsDone;
+    const CellRecord& c = cells[firstBad];
+    const int type = fluentCellType(c.kind);
+    if (type == 0) {
+        *badKind = c.kind;
+        return kCellsBadKind;
+    }
+    const int status = writer.setCell(firstBad, type, c.nodes, hasMaterials ? materials[firstBad] : 0);
+    if (status == FLUENTWriter::kStatusFatalCellType) {
+        *badType = type;
+        return kCellsBadType;
+    }
+    return kCellsWriterFailed;
 }
 
-void assignTemplateCellZones(TALVENReader& grid, FLUENTWriter& writer, const NodeMaps& maps,
-                             const std::vector<int>& cellZoneIds) {
-    const CellRecord* cells = grid.cells();
+// A node held by cells of one volume only carries that volume, so the volume
+// found through the nodes is always the cell's own material id; taking that id
+// directly also places cells whose nodes are all shared between volumes.
+std::string assignTemplateCellZones(TALVENReader& grid, FLUENTWriter& writer,
+                                    const std::vector<int>& cellZoneIds) {
+    const std::vector<int>& materials = grid.materials();
     for (int k = 0; k < grid.cellCount(); ++k) {
-        int volume = -1;
-        for (int j = 0; j < cells[k].numNodes; ++j) {
-            const int v = maps.nodeVolumeId[cells[k].nodes[j]];
-            if (v >= 0) volume = v;
-        }
-        if (volume >= 0 && volume < static_cast<int>(cellZoneIds.size()))
-            writer.setCellZone(k, cellZoneIds[volume]);
+        const int volume = materials[static_cast<std::size_t>(k)];
+        if (volume >= static_cast<int>(cellZoneIds.size()))
+            return "cell " + std::to_string(k + 1) + " has the material id " + std::to_string(volume) +
+                   ", but the template has " + std::to_string(cellZoneIds.size()) + " cell zone(s)";
+        writer.setCellZone(k, cellZoneIds[static_cast<std::size_t>(volume)]);
     }
+    return std::string();
 }
 
 void handOverPorousJumpFaces(TALVENReader& grid, FLUENTWriter& writer) {
@@ -248,7 +267,7 @@ void zonesFromBoundaryIds(TALVENReader& grid, FLUENTWriter& writer, const NodeMa
     const int periodicZone = nextZone;
     writer.setZoneType(periodicZone, kZonePeriodic);
     writer.setZoneType(periodicZone + 1, kZoneShadow);
-    const std::vector<FluentFaceRecord>& writerFaces = writer.faces();
+    const auto& writerFaces = writer.faces();
     for (std::size_t i = 0; i < writerFaces.size(); ++i) {
         const FluentFaceRecord f = writerFaces[i];
         if (f.zone != kZoneInterior || (f.cell0 != 0 && f.cell1 != 0)) continue;

@@ -34,10 +34,11 @@ int handOverCells(const CellRecord* cells, int cellCount, const std::vector<int>
                   int nodeCount, FLUENTWriter& writer, NodeMaps& maps, int* badKind,
                   int* badType);
 
-// Template path with material ids: each cell takes the template cell zone of
-// its volume. Must run before the cells are sorted by zone.
-void assignTemplateCellZones(TALVENReader& grid, FLUENTWriter& writer,
-                             const NodeMaps& maps, const std::vector<int>& cellZoneIds);
+// Template path with material ids: each cell takes the template cell zone at
+// the position of its material id. Must run before the cells are sorted by
+// zone. Empty, or the reason when a material id has no template cell zone.
+std::string assignTemplateCellZones(TALVENReader& grid, FLUENTWriter& writer,
+                                    const std::vector<int>& cellZoneIds);
 
 // Keys (1-based) of the faces whose boundary code is a porous-jump code.
 void handOverPorousJumpFaces(TALVENReader& grid, FLUENTWriter& writer);

@@ -81,7 +81,8 @@ bool applyKeyValue(const std::string& key, const std::string& value, RunSettings
         s.modifyNodes = true;
         std::printf("-modify nodes mode\n");
     } else if (key == "-out") {
-        s.outputBase = value;
+        // Named like a template value: "-out=x.cas" writes x.cas and x.dat.
+        s.outputBase = stripCasSuffix(value);
         s.outputGiven = true;
         std::printf("Output file name %s specified\n", value.c_str());
     } else {

@@ -16,6 +16,10 @@
 
 namespace {
 
+// "-read" takes all of the template case; the node copy needs only its
+// sections and node layout (FLUENTReader::readNodeLayout).
+constexpr int kTemplateReadMode = 1;
+
 // Run after the grid is read and the template (if any) is loaded.
 class Conversion {
 public:
@@ -27,6 +31,7 @@ public:
 
 private:
     int handOverGrid();
+    int reportShadowFaces(int status);
     int writeSolution();
     int failWrite(const char* what, const std::string& path, bool keepCase);
     int failData() { return failWrite("DAT", writer_.dataPath(), true); }
@@ -47,6 +52,8 @@ int Conversion::modifyNodes() {
     }
     if (!writer_.writeModifiedNodesCase(casePath(), grid_.nodeCount(), grid_.coordinates(), &tmpl_)) {
         std::printf("ERROR: Processing output fluent file\n");
+        if (!writer_.errorText().empty()) std::printf("%s\n", writer_.errorText().c_str());
+        if (writer_.caseCreated()) unlink(casePath().c_str());
         return 1;
     }
     std::printf("...done\n");
@@ -76,7 +83,13 @@ int Conversion::handOverGrid() {
     const bool hasMaterials = !grid_.materials().empty();
     if (hasMaterials) {
         // Template zones are given before the sort, so grid cell k is still writer cell k.
-        if (s_.readTemplate) assignTemplateCellZones(grid_, writer_, maps, tmpl_.cellZoneIds());
+        if (s_.readTemplate) {
+            const std::string problem = assignTemplateCellZones(grid_, writer_, tmpl_.cellZoneIds());
+            if (!problem.empty()) {
+                std::printf("ERROR: %s.cas: %s\n", s_.templateBase.c_str(), problem.c_str());
+                return 1;
+            }
+        }
         std::printf("Compacting multi-material cell zones\n");
         writer_.sortCellsByZone();
     }
@@ -88,15 +101,26 @@ int Conversion::handOverGrid() {
     if (s_.readTemplate) {
         zonesFromTemplate(tmpl_, writer_, hasMaterials);
         if (!tmpl_.shadowFacePairs().empty())
-            writer_.computePeriodicityShadowFaces(partners, nodes);
+            return reportShadowFaces(writer_.computePeriodicityShadowFaces(partners, nodes));
         return 0;
     }
     zonesFromBoundaryIds(grid_, writer_, maps, s_.noPeriod);
     if (!s_.noPeriod) {
         std::printf("Computing periodicity\n");
-        writer_.computePeriodicityShadowFaces(partners, nodes);
+        return reportShadowFaces(writer_.computePeriodicityShadowFaces(partners, nodes));
     }
     return 0;
+}
+
+// A periodic face without its image would leave a partial shadow-face section:
+// the mesh is refused before any file is written.
+int Conversion::reportShadowFaces(int status) {
+    if (status == 0) return 0;
+    std::printf("ERROR: %s\n", writer_.errorText().c_str());
+    if (!s_.readTemplate)
+        std::printf("ERROR: the periodic faces cannot be paired; -noperiod writes the zones without "
+                    "periodic pairing\n");
+    return 1;
 }
 
 // A file that cannot be written completely is not left behind; a complete case
@@ -150,7 +174,7 @@ int Conversion::writeSolution() {
             return failData();
     }
     if (writer_.endDat() != 0) return failData();
-    std::printf("== Wrote DAT file: %s.dat\n", s_.outputBase.c_str());
+    std::printf("== Wrote DAT file: %s\n", writer_.dataPath().c_str());
     return 0;
 }
 
@@ -220,7 +244,15 @@ int runTalven2Fluent(int argc, char** argv) {
     const bool useTemplate = settings.readTemplate || settings.modifyNodes;
     if (useTemplate) {
         const std::string cas = settings.templateBase + ".cas";
-        if (tmpl.read(cas.c_str(), 1) != 0) std::printf("ERROR: reading %s\n", cas.c_str());
+        // Going on with a half-read template would write a case without its zones.
+        const int status =
+            settings.modifyNodes ? tmpl.readNodeLayout(cas.c_str()) : tmpl.read(cas.c_str(), kTemplateReadMode);
+        if (status != 0) {
+            // A mesh error is reported as the reader words it, with its exit code.
+            if (status == FLUENTReader::kStatusFatal) std::printf("%s", tmpl.fatalText().c_str());
+            std::printf("ERROR: reading %s\n", cas.c_str());
+            return status == FLUENTReader::kStatusFatal ? FLUENTReader::fatalExitCode() : 1;
+        }
     }
     int status;
     {

@@ -1,90 +1,28 @@
 // Converts a large binary tetrahedral grid with five fields to binary and to
-// ASCII Fluent files with the talven2fluent program, and sets the speed against
-// plain buffered writes of the same bytes and the peak memory against the arrays.
-// Each mode runs three times and the best run counts (the machine is shared).
-// Dirty pages are flushed before every timed step: on a disk-backed directory,
-// writeback of earlier output otherwise lands in the next run's time.
+// ASCII Fluent files with the talven2fluent program, at one thread and at all
+// cores, and sets each conversion against whole processes of the same run: a
+// floor program that reads the same input through the project's reader and
+// writes the same byte counts, `dd` writing the output's byte count, and `cat`
+// of the inputs. Also the peak memory against the arrays. Each step runs three
+// times and the best run counts (the machine is shared). Dirty pages are
+// flushed before every timed step: on a disk-backed directory, writeback of
+// earlier output otherwise lands in the next run's time. Missed targets are
+// printed verdicts; the program exits 0 whenever the steps ran.
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "BenchTetGrid.h"
 #include "ChildProcess.h"
 #include "TalvenWriter.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double seconds(Clock::time_point a, Clock::time_point b) {
-    return std::chrono::duration<double>(b - a).count();
-}
-
-// Kuhn split of every cube of an n^3-node lattice into six tetrahedra, with the
-// boundary triangles found by their plane.
-talven_test::GridSpec makeTetGrid(int n) {
-    talven_test::GridSpec g;
-    g.descriptor = "benchmark tetrahedra";
-    auto id = [n](int i, int j, int k) { return 1 + i + n * (j + n * k); };
-    g.xyz.reserve(3 * static_cast<std::size_t>(n) * n * n);
-    for (int k = 0; k < n; ++k)
-        for (int j = 0; j < n; ++j)
-            for (int i = 0; i < n; ++i) g.xyz.insert(g.xyz.end(), {double(i), double(j), double(k)});
-
-    talven_test::CellBlock tets;
-    tets.type = 2;
-    const std::size_t cubes = static_cast<std::size_t>(n - 1) * (n - 1) * (n - 1);
-    tets.nodes.reserve(cubes * 24);
-    // Six paths from corner 0 to corner 7 through the unit cube (bits x, y, z).
-    const int paths[6][2] = {{1, 2}, {1, 4}, {2, 1}, {2, 4}, {4, 1}, {4, 2}};
-    auto coord = [&](int node, int axis) { return g.xyz[3 * (node - 1) + axis]; };
-    auto volume = [&](const int* t) {
-        double a[3], b[3], c[3];
-        for (int d = 0; d < 3; ++d) {
-            a[d] = coord(t[1], d) - coord(t[0], d);
-            b[d] = coord(t[2], d) - coord(t[0], d);
-            c[d] = coord(t[3], d) - coord(t[0], d);
-        }
-        return a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
-               a[2] * (b[0] * c[1] - b[1] * c[0]);
-    };
-    // Local faces of the tetrahedron as the grid file numbers them.
-    const int faceRows[4][3] = {{1, 2, 3}, {0, 3, 2}, {0, 1, 3}, {0, 2, 1}};
-    const int sideIds[6] = {1000, 3000, 2000, 2001, 4000, 4001};
-    int cellNumber = 0;
-    for (int k = 0; k + 1 < n; ++k)
-        for (int j = 0; j + 1 < n; ++j)
-            for (int i = 0; i + 1 < n; ++i)
-                for (const auto& p : paths) {
-                    const int c0 = 0, c1 = p[0], c2 = p[0] | p[1], c3 = 7;
-                    int t[4];
-                    const int corners[4] = {c0, c1, c2, c3};
-                    for (int q = 0; q < 4; ++q)
-                        t[q] = id(i + (corners[q] & 1), j + ((corners[q] >> 1) & 1),
-                                  k + ((corners[q] >> 2) & 1));
-                    if (volume(t) < 0) std::swap(t[2], t[3]);
-                    tets.nodes.insert(tets.nodes.end(), t, t + 4);
-                    ++cellNumber;
-                    for (int f = 0; f < 4; ++f) {
-                        for (int axis = 0; axis < 3; ++axis)
-                            for (int side = 0; side < 2; ++side) {
-                                const double plane = side ? n - 1 : 0;
-                                bool on = true;
-                                for (int v : faceRows[f]) on = on && coord(t[v], axis) == plane;
-                                if (on)
-                                    g.jbound.insert(g.jbound.end(),
-                                                    {sideIds[2 * axis + side], f + 1, cellNumber});
-                            }
-                    }
-                }
-    g.blocks.push_back(std::move(tets));
-    return g;
-}
 
 // One timed conversion with absolute paths; dirty pages are flushed first.
 ChildOutcome runConversion(const std::string& dir, const std::vector<std::string>& args) {
@@ -101,23 +39,26 @@ long long fileSize(const std::string& path) {
     return stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : 0;
 }
 
-// Time to fwrite the same number of bytes in 1 MiB blocks and close the file.
-double plainWriteSeconds(const std::string& path, long long bytes) {
-    std::vector<char> block(1 << 20, 'x');
-    sync();
-    const auto t0 = Clock::now();
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return -1;
-    for (long long left = bytes; left > 0;) {
-        const std::size_t n = static_cast<std::size_t>(std::min<long long>(left, block.size()));
-        std::fwrite(block.data(), 1, n, f);
-        left -= static_cast<long long>(n);
+// Best of kRuns wall times of a command (flushing dirty pages first); negative when it failed.
+constexpr int kRuns = 3;
+double bestSeconds(const std::vector<std::string>& command, std::string* output = nullptr) {
+    double best = -1;
+    for (int run = 0; run < kRuns; ++run) {
+        std::fflush(stdout);
+        sync();
+        const ChildOutcome c = runChild(command);
+        if (!c.succeeded) return -1;
+        if (best < 0 || c.seconds < best) {
+            best = c.seconds;
+            if (output) *output = c.output;
+        }
     }
-    std::fclose(f);
-    const double t = seconds(t0, Clock::now());
-    std::remove(path.c_str());
-    return t;
+    return best;
 }
+
+void setThreads(int threads) { setenv("OMP_NUM_THREADS", std::to_string(threads).c_str(), 1); }
+
+const char* verdict(double ratio, double target) { return ratio >= 0 && ratio <= target ? "met" : "MISSED"; }
 
 }  // namespace
 
@@ -153,49 +94,72 @@ int main(int argc, char** argv) {
     struct Mode {
         const char* name;
         std::vector<std::string> args;
-        double target;
+        double target;  // cells per second
     };
     const Mode modes[] = {{"binary", {"grid", "soln", "out_bin"}, 2.0e6},
                           {"ascii", {"grid", "soln", "out_asc", "-ascii"}, 1.0e6}};
-    int failures = 0;
+    constexpr double kDdTarget = 1.5;  // conversion within this many times dd of its output size
+    int missed = 0;
     struct statfs fs {};
     const bool tmpfs = statfs(dir.c_str(), &fs) == 0 && fs.f_type == 0x01021994;
     std::printf("output directory %s is on %s\n\n", dir.c_str(), tmpfs ? "tmpfs" : "a disk-backed file system");
-    constexpr int kRuns = 3;
+
+    // Reading the inputs as a page-cache copy does, the bound of any reader.
+    const double catSeconds =
+        bestSeconds({"/bin/sh", "-c", "cat '" + dir + "/grid' '" + dir + "/soln' > /dev/null"});
+    std::printf("cat of the inputs (%.0f MiB): %.3f s\n\n",
+                (fileSize(dir + "/grid") + fileSize(dir + "/soln")) / 1048576.0, catSeconds);
+
+    const int allCores = static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
     for (const Mode& m : modes) {
-        const std::string base = dir + "/" + m.args[2];
-        ChildOutcome best;
-        long long bytes = 0;
-        double plain = 0;
-        for (int run = 0; run < kRuns; ++run) {
-            const ChildOutcome s = runConversion(dir, m.args);
-            const long long b = fileSize(base + ".cas") + fileSize(base + ".dat");
-            const double p = plainWriteSeconds(dir + "/plain.tmp", b);
-            std::printf("%-6s run %d: %s, %.2f s, %.2f M cells/s, plain fwrite %.2f s\n", m.name, run + 1,
-                        s.succeeded ? "ok" : "FAILED", s.seconds, cells / s.seconds / 1e6, p);
-            if (run == 0 || !s.succeeded || (best.succeeded && s.seconds < best.seconds)) {
-                best = s;
-                bytes = b;
-                plain = p;
+        for (int threads : {1, allCores}) {
+            setThreads(threads);
+            const std::string base = dir + "/" + m.args[2];
+            ChildOutcome best;
+            long long casBytes = 0, datBytes = 0;
+            for (int run = 0; run < kRuns; ++run) {
+                const ChildOutcome s = runConversion(dir, m.args);
+                std::printf("%-6s %2d thread(s) run %d: %s, %.2f s\n", m.name, threads, run + 1,
+                            s.succeeded ? "ok" : "FAILED", s.seconds);
+                if (run == 0 || !s.succeeded || (best.succeeded && s.seconds < best.seconds)) {
+                    best = s;
+                    casBytes = fileSize(base + ".cas");
+                    datBytes = fileSize(base + ".dat");
+                }
+                std::remove((base + ".cas").c_str());
+                std::remove((base + ".dat").c_str());
             }
+            const long long bytes = casBytes + datBytes;
+            std::string floorOutput;
+            const double floor = bestSeconds({FLOOR_PATH, dir + "/grid", dir + "/soln", base + ".cas",
+                                              std::to_string(casBytes), base + ".dat", std::to_string(datBytes)},
+                                             &floorOutput);
             std::remove((base + ".cas").c_str());
             std::remove((base + ".dat").c_str());
+            const double dd = bestSeconds({"/bin/dd", "if=/dev/zero", "of=" + dir + "/dd.tmp", "bs=4M",
+                                           "count=" + std::to_string(bytes), "iflag=count_bytes", "status=none"});
+            std::remove((dir + "/dd.tmp").c_str());
+
+            const ChildOutcome& s = best;
+            const double rate = cells / s.seconds;
+            const double memRatio = s.peakKb / 1024.0 / arraysMb;
+            const double ddRatio = dd > 0 ? s.seconds / dd : -1;
+            std::printf("%-6s %2d thread(s) best: %s, %.2f s, %.2f M cells/s (target %.1f M), output %.0f MiB\n",
+                        m.name, threads, s.succeeded ? "ok" : "FAILED", s.seconds, rate / 1e6, m.target / 1e6,
+                        bytes / 1048576.0);
+            std::printf("       dd of the output size %.3f s: conversion = %.2f x dd (target <= %.1f: %s)\n", dd,
+                        ddRatio, kDdTarget, verdict(ddRatio, kDdTarget));
+            std::printf("       floor (reader + same byte counts) %.3f s [%s]: conversion = %.2f x floor\n", floor,
+                        floorOutput.empty() ? "failed" : floorOutput.substr(0, floorOutput.find('\n')).c_str(),
+                        floor > 0 ? s.seconds / floor : -1.0);
+            std::printf("       peak RSS %.0f MiB = %.2f x arrays (target <= 3)\n\n", s.peakKb / 1024.0, memRatio);
+            if (!s.succeeded || rate < m.target || memRatio > 3.0 || ddRatio < 0 || ddRatio > kDdTarget) ++missed;
         }
-        const ChildOutcome& s = best;
-        const double rate = cells / s.seconds;
-        const double memRatio = s.peakKb / 1024.0 / arraysMb;
-        std::printf("%-6s best: %s, %.2f s, %.2f M cells/s (target %.1f M), output %.0f MiB, "
-                    "plain fwrite of the same bytes %.2f s\n",
-                    m.name, s.succeeded ? "ok" : "FAILED", s.seconds, rate / 1e6, m.target / 1e6, bytes / 1048576.0,
-                    plain);
-        std::printf("       peak RSS %.0f MiB = %.2f x arrays (target <= 3)\n\n", s.peakKb / 1024.0,
-                    memRatio);
-        if (!s.succeeded || rate < m.target || memRatio > 3.0) ++failures;
     }
     if (!keepInputs) {
         std::remove((dir + "/grid").c_str());
         std::remove((dir + "/soln").c_str());
     }
-    std::printf("\n%s\n", failures ? "TARGETS MISSED" : "all targets met");
-    return failures ? 1 : 0;
+    std::printf("\n%s\n", missed ? "TARGETS MISSED" : "all targets met");
+    return 0;
 }

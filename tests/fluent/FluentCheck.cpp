@@ -594,4 +594,13 @@ std::vector<std::string> checkCaseStructure(const CaseContent& c, const std::vec
     return problems;
 }
 
+std::size_t groupEnd(const std::string& text, std::size_t open) {
+    int depth = 0;
+    for (std::size_t i = open; i < text.size(); ++i) {
+        if (text[i] == '(') ++depth;
+        if (text[i] == ')' && --depth == 0) return i;
+    }
+    return std::string::npos;
+}
+
 }  // namespace fluent_check

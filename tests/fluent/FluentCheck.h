@@ -83,4 +83,8 @@ std::vector<std::string> checkCaseStructure(const CaseContent& c,
 // Volume of cell i (0-based) from its faces; 0 for an unknown cell.
 double cellVolume(const CaseContent& c, int cell);
 
+// Index of the ")" that closes the group whose "(" is at text[open]
+// (quotation marks not special); npos when the group is not closed.
+std::size_t groupEnd(const std::string& text, std::size_t open);
+
 }  // namespace fluent_check

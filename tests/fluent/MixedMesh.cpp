@@ -128,7 +128,7 @@ void assignBoundaryZones(FLUENTWriter& w, const TestMesh& m) {
     w.setZoneType(2, 2);
     w.setZoneType(4, 4);
     w.setZoneType(5, 3);
-    const std::vector<FluentFaceRecord> faces = w.faces();
+    const auto faces = w.faces();  // a copy: zones are set while it is read
     for (const FluentFaceRecord& f : faces) {
         if (f.cell0 != 0) continue;
         bool onMin = true;
@@ -166,4 +166,10 @@ std::string readFile(const std::string& path) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+std::string writeText(const std::string& name, const std::string& text) {
+    const std::string path = scratchPath(name);
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
 }

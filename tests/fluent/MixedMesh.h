@@ -36,3 +36,5 @@ void assignBoundaryZones(FLUENTWriter& w, const TestMesh& m);
 std::string scratchPath(const std::string& name);
 // Whole content of a file (empty when it cannot be read).
 std::string readFile(const std::string& path);
+// Writes the text to the scratch file of that name; its path.
+std::string writeText(const std::string& name, const std::string& text);

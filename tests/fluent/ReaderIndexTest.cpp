@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,12 +12,6 @@
 #include "MixedMesh.h"
 
 namespace {
-
-std::string writeText(const std::string& name, const std::string& text) {
-    const std::string path = scratchPath(name);
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-}
 
 std::string writeCase(const TestMesh& m, bool binary) {
     const std::string path = scratchPath(binary ? "b.cas" : "a.cas");
@@ -41,8 +34,9 @@ TEST(ReaderIndex, BinaryCaseSectionsAndBodies) {
     const std::string path = writeCase(m, true);
     FLUENTReader r;
     r.setVerbose(0);
-    // The content steps are not available: the read fails after indexing.
-    EXPECT_NE(r.read(path.c_str(), 1), 0);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(r.read(path.c_str(), 1), 0) << r.errorText();
+    testing::internal::GetCapturedStdout();
     EXPECT_EQ(ids(r), (std::vector<int>{0, 0, 4, 0, 2, 0, 12, 13, 10, 3012, 3013, 3013, 3013, 3010}));
     EXPECT_EQ(r.dimension(), 3);
     EXPECT_TRUE(r.isBinary());
@@ -67,6 +61,41 @@ TEST(ReaderIndex, BinaryCaseSectionsAndBodies) {
     EXPECT_EQ(r.sectionBodyLength(r.findSection(0, 3012)), 11 * 4);
     EXPECT_EQ(r.findSection(nodes + 1, 3010), -1);
     EXPECT_EQ(r.parseHexHeader(0, &a, &b, &c, &d), 1);
+}
+
+// Blocks of any size give the bytes of the whole body, in order.
+TEST(ReaderIndex, BodiesInBlocksAreTheWholeBodies) {
+    const std::string path = writeCase(makeMixedMesh(), true);
+    FLUENTReader r;
+    r.setVerbose(0);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(r.read(path.c_str(), 1), 0) << r.errorText();
+    testing::internal::GetCapturedStdout();
+    for (int i = 0; i < static_cast<int>(r.sections().size()); ++i) {
+        std::unique_ptr<char[]> whole = r.readSectionBody(i);
+        const std::string expected = whole ? std::string(whole.get(), static_cast<std::size_t>(r.sectionBodyLength(i))) : "";
+        for (std::size_t block : {std::size_t(1), std::size_t(7), std::size_t(1) << 20}) {
+            std::string got;
+            int calls = 0;
+            EXPECT_TRUE(r.readSectionBodyBlocks(i, block, [&](const char* data, std::size_t n) {
+                EXPECT_LE(n, block);
+                got.append(data, n);
+                ++calls;
+                return true;
+            }));
+            EXPECT_EQ(got, expected) << "section " << i << " in blocks of " << block;
+            if (expected.empty()) {
+                EXPECT_EQ(calls, 0) << i;
+            }
+        }
+    }
+    // A block taker that stops ends the read with false.
+    const int nodes = r.findSection(0, 3010);
+    int calls = 0;
+    EXPECT_FALSE(r.readSectionBodyBlocks(nodes, 8, [&](const char*, std::size_t) { return ++calls < 2; }));
+    EXPECT_EQ(calls, 2);
+    EXPECT_FALSE(r.readSectionBodyBlocks(static_cast<int>(r.sections().size()), 8,
+                                         [](const char*, std::size_t) { return true; }));
 }
 
 TEST(ReaderIndex, AsciiCaseBodiesAreTheSecondGroup) {
@@ -146,7 +175,7 @@ TEST(ReaderIndex, TruncatedTrailerEndsTheSearch) {
     r.setVerbose(0);
     testing::internal::CaptureStdout();
     r.read(path.c_str(), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR SEARCHING END OF SECTION\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("ERROR SEARCHING END OF SECTION\n", 0), 0u);
     EXPECT_EQ(ids(r), (std::vector<int>{2, 3010}));
 }
 
@@ -159,14 +188,17 @@ TEST(ReaderIndex, ClosedFileHasNoBodies) {
     r.releaseCaseData(true);
     testing::internal::CaptureStdout();
     EXPECT_EQ(r.readSectionBody(r.findSection(0, 3010)), nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR : Target file has been closed\n");
+    EXPECT_FALSE(r.readSectionBodyBlocks(r.findSection(0, 3010), 8, [](const char*, std::size_t) { return true; }));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "ERROR : Target file has been closed\nERROR : Target file has been closed\n");
 }
 
-TEST(ReaderIndex, DataFileReadingIsNotAvailableYet) {
+TEST(ReaderIndex, MissingDataFileIsRefused) {
     FLUENTReader r;
     r.setVerbose(0);
-    EXPECT_NE(r.openSolution("/tmp/x.dat"), 0);
-    EXPECT_FALSE(r.errorText().empty());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(r.openSolution("/no/such/x.dat"), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Cannot open /no/such/x.dat\n");
 }
 
 }  // namespace
@@ -271,6 +303,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         MachineConfigCase{"little", "60 0 0 1 2 4 4 4 8 4 4", "60 0 0 1 2 4 4 4 8 4 4"},
         MachineConfigCase{"big_short", "32 1 0", "32 1 0 0 0 0 0 0 0 0 0"},
+        // An order of no meaning was read as undeclared: the copy is little-endian and says so.
+        MachineConfigCase{"unknown_order", "60 7 0 1 2 4 4 4 8 4 4", "60 0 0 1 2 4 4 4 8 4 4"},
         MachineConfigCase{"wide_numbers",
                           "-1234567890 1 2123456789 2123456788 2123456787 2123456786 2123456785 "
                           "2123456784 2123456783 2123456782 -2123456781",

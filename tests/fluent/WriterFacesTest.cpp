@@ -54,7 +54,7 @@ TEST_P(FacesOfMeshTest, MatchBruteForceInOrderWithOwnersAndPartners) {
                                                                             : makeBoxMesh(2, 3, 2, false);
     FLUENTWriter w(nullptr);
     feedWriter(w, m);
-    const std::vector<FluentFaceRecord>& faces = w.faces();
+    const auto& faces = w.faces();
     const std::vector<RefFace> ref = referenceFaces(m);
     ASSERT_EQ(faces.size(), ref.size());
     for (std::size_t i = 0; i < ref.size(); ++i) {
@@ -203,7 +203,7 @@ void periodicBox(FLUENTWriter& w, const TestMesh& m, int nz, int type7, std::vec
     w.setZoneType(5, 3);
     w.setZoneType(6, 12);
     w.setZoneType(7, type7);
-    const std::vector<FluentFaceRecord> faces = w.faces();
+    const auto faces = w.faces();  // a copy: zones are set while it is read
     for (const auto& f : faces) {
         if (f.cell0 != 0) continue;
         double zmin = 1e9, zmax = -1e9;
@@ -272,6 +272,37 @@ TEST(WriterShadowFaces, MissingImageNodeStopsWithItsPosition) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "FLUENTWriter::computePeriodicityShadowFaces - Error, no such periodic node on shadow face (hi #2)\n4\n");
     EXPECT_TRUE(w.hasShadowFaces());
+    EXPECT_EQ(w.errorText(),
+              "FLUENTWriter - the periodic face with nodes 1 2 4 3 (zone 6) has no periodic image of node 4");
+}
+
+TEST(WriterShadowFaces, MissingImageFaceIsNamed) {
+    const TestMesh m = makeBoxMesh(1, 1, 1, false);
+    FLUENTWriter w(nullptr);
+    std::vector<int> bottom, top;
+    periodicBox(w, m, 1, 12, bottom, top);
+    // Two bottom nodes share one image: the image face does not exist.
+    top[1] = top[0];
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(w.computePeriodicityShadowFaces(bottom, top), FLUENTWriter::kStatusUnpairedPeriodic);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "FLUENTWriter::computePeriodicityShadowFaces - Error, no such periodic face using projected shadow nodes\n");
+    EXPECT_EQ(w.errorText(), "FLUENTWriter - the periodic face with nodes 1 2 4 3 (zone 6) has no periodic image face");
+}
+
+TEST(WriterShadowFaces, BothSidesInOneZoneAreRefused) {
+    const TestMesh m = makeBoxMesh(1, 1, 1, false);
+    FLUENTWriter w(nullptr);
+    std::vector<int> bottom, top;
+    periodicBox(w, m, 1, 12, bottom, top);
+    for (const FluentFaceRecord& f : UninitVector<FluentFaceRecord>(w.faces()))
+        if (f.zone == 7) {
+            FaceKey key = keyOf(f);
+            w.setFaceZoneId(key, 6, 0);
+        }
+    EXPECT_EQ(w.computePeriodicityShadowFaces(bottom, top), FLUENTWriter::kStatusUnpairedPeriodic);
+    EXPECT_NE(w.errorText().find("(zone 6) has its periodic image in its own zone"), std::string::npos)
+        << w.errorText();
 }
 
 TEST(WriterShadowFaces, ImageInWallZoneIsInconsistentButKept) {

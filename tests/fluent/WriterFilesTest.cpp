@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -9,7 +8,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +16,7 @@
 #include "FluentCheck.h"
 #include "FluentVariableTable.h"
 #include "MixedMesh.h"
+#include "VtkRead.h"
 
 namespace {
 
@@ -314,7 +313,9 @@ TEST(WrittenFiles, DataPathFollowsTheCasePath) {
     const std::string dir = scratchPath("paths");
     ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
     const std::pair<std::string, std::string> cases[] = {
-        {"out.cas", "out.dat"}, {"a.cas.b", "a.dat"}, {"abc", "abc.dat"}};
+        {"out.cas", "out.dat"},           {"a.cas.b", "a.cas.b.dat"},     {"abc", "abc.dat"},
+        {"my.case.v2.cas", "my.case.v2.dat"}, {"x.cas.cas", "x.cas.dat"}, {"cas", "cas.dat"},
+        {".cas", ".dat"}};
     for (const auto& c : cases) {
         FLUENTWriter w(nullptr);
         feedWriter(w, m);
@@ -420,7 +421,7 @@ TEST(PeriodicFiles, ShadowSectionsPairMappedFaces) {
                 bottom.push_back(i);
                 top.push_back(i + 2 * 9);  // the same (x, y) two layers up
             }
-        const std::vector<FluentFaceRecord> faces = w.faces();
+        const auto faces = w.faces();  // a copy: zones are set while it is read
         for (const auto& f : faces) {
             if (f.cell0 != 0) continue;
             int low = 0, high = 0;
@@ -489,85 +490,36 @@ TEST(CheckSelfTest, DetectsBrokenFiles) {
 
 namespace {
 
-struct VtkBlock {
-    std::vector<double> points, volumes;
-    std::vector<int> types;
-    std::map<std::string, std::vector<double>> arrays;
-};
-
-// Asked once per process: each ask starts a Python with VTK.
-bool vtkAvailable() {
-    static const bool available =
-        std::system("/usr/bin/python3 -c 'import vtkmodules.vtkIOGeometry' > /dev/null 2>&1") == 0;
-    return available;
-}
-
-// Runs VTK's Fluent reader in a child process with a time and memory limit.
-std::vector<VtkBlock> readWithVtk(const std::string& cas) {
-    const std::string command = "timeout 60 /usr/bin/python3 " FLUENT_VTK_SCRIPT " '" + cas + "' 2>/dev/null";
-    std::FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    char buf[4096];
-    std::size_t n = 0;
-    while (pipe && (n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-    if (pipe) pclose(pipe);
-    std::vector<VtkBlock> blocks;
-    std::istringstream lines(out);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream in(line);
-        std::string tag;
-        in >> tag;
-        if (tag == "block") blocks.emplace_back();
-        if (blocks.empty()) continue;
-        VtkBlock& b = blocks.back();
-        double v;
-        if (tag == "points")
-            while (in >> v) b.points.push_back(v);
-        if (tag == "volumes")
-            while (in >> v) b.volumes.push_back(v);
-        if (tag == "types") {
-            int t;
-            while (in >> t) b.types.push_back(t);
-        }
-        if (tag == "array") {
-            std::string name;
-            in >> name;
-            while (in >> v) b.arrays[name].push_back(v);
-        }
-    }
-    return blocks;
-}
-
 class VtkReadTest : public ::testing::TestWithParam<bool> {};
 
 TEST_P(VtkReadTest, SeesNodesCellsVolumesAndCellMeans) {
     if (!vtkAvailable()) GTEST_SKIP() << "python3-vtk9 not available";
     const TestMesh m = makeMixedMesh();
     const Written files = writeMesh(m, GetParam());
-    const std::vector<VtkBlock> blocks = readWithVtk(files.cas);
-    ASSERT_EQ(blocks.size(), 1u);
-    const VtkBlock& b = blocks[0];
-    ASSERT_EQ(b.points.size(), m.xyz.size());
-    for (std::size_t i = 0; i < m.xyz.size(); ++i) EXPECT_NEAR(b.points[i], m.xyz[i], 1e-6);
+    VtkDump d;
+    std::string problem;
+    ASSERT_TRUE(readWithVtk(files.cas, d, problem)) << problem;
+    ASSERT_EQ(d.blocks, 1);
+    ASSERT_EQ(d.points.size(), m.xyz.size());
+    for (std::size_t i = 0; i < m.xyz.size(); ++i) EXPECT_NEAR(d.points[i], m.xyz[i], 1e-6);
     const std::map<int, int> vtkType = {{2, 10}, {4, 12}, {5, 14}, {6, 13}};
-    ASSERT_EQ(b.types.size(), m.cells.size());
+    ASSERT_EQ(d.cells.size(), m.cells.size());
     fluent_check::CaseContent c;
     std::string error;
     ASSERT_TRUE(fluent_check::parseCase(files.cas, c, error)) << error;
     for (std::size_t i = 0; i < m.cells.size(); ++i) {
-        EXPECT_EQ(b.types[i], vtkType.at(m.cells[i].type)) << i;
+        EXPECT_EQ(d.cells[i].type, vtkType.at(m.cells[i].type)) << i;
         const double volume = fluent_check::cellVolume(c, static_cast<int>(i));
         EXPECT_GT(volume, 0.0);
-        EXPECT_NEAR(std::fabs(b.volumes[i]), volume, 1e-6) << i;
+        EXPECT_NEAR(std::fabs(d.cells[i].volume), volume, 1e-6) << i;
         // VTK builds wedges with the opposite orientation.
         if (m.cells[i].type != 6) {
-            EXPECT_GT(b.volumes[i], 0.0) << i;
+            EXPECT_GT(d.cells[i].volume, 0.0) << i;
         }
     }
     const std::vector<double> means = cellMeans(m, nodeField(m, 100, 1, 2, 3));
-    ASSERT_EQ(b.arrays.count("PRESSURE"), 1u);
-    const std::vector<double>& p = b.arrays.at("PRESSURE");
+    ASSERT_EQ(d.arrays.count({0, "PRESSURE"}), 1u);
+    const std::vector<double>& p = d.arrays.at({0, "PRESSURE"});
     ASSERT_EQ(p.size(), means.size());
     for (std::size_t i = 0; i < means.size(); ++i) EXPECT_NEAR(p[i], means[i], 1e-5 * means[i]) << i;
 }

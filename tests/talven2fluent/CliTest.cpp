@@ -37,7 +37,8 @@ const char* const kBanner = "= talven2fluent 2016b04 =";
 // Fixture files in every case directory: grid "g" and solution "s" (plain box),
 // "p"/"ps" (periodic box), "m"/"ms" (box with two materials), "e" (empty grid),
 // "nc" (nodes but no cells), "bn" (a node number out of range), "nm" (a negative material id),
-// "hm" (a material id too large for a zone id).
+// "hm" (a material id too large for a zone id), "p5" (periodic box whose two periodic
+// sides carry one 5000-series code), "pm" (periodic box with two nodes sharing a partner).
 struct Fixture {
     talven_test::GridSpec box, periodic, solid;
 };
@@ -69,6 +70,19 @@ Fixture writeFixtures(const TempDir& dir) {
     EXPECT_TRUE(talven_test::writeSolution(
         dir.file("ms"), talven_test::makeSolution(f.solid, {"PRES", "TEMP", "ZVEL"}),
         Encoding::Ascii));
+    // Both periodic sides under one 5000-series code: one zone, no shadow side.
+    talven_test::GridSpec oneCode = f.periodic;
+    for (std::size_t i = 0; i < oneCode.jbound.size(); i += 3)
+        if (oneCode.jbound[i] == 4000 || oneCode.jbound[i] == 4001) oneCode.jbound[i] = 5000;
+    EXPECT_TRUE(talven_test::writeGrid(dir.file("p5"), oneCode, Encoding::BinaryBig));
+    // Two periodic nodes given one partner: a face loses its image.
+    talven_test::GridSpec misTwinned = f.periodic;
+    std::vector<std::size_t> twinned;
+    for (std::size_t i = 0; i < misTwinned.ibound.size(); ++i)
+        if (misTwinned.ibound[i] != 0) twinned.push_back(i);
+    EXPECT_GE(twinned.size(), 2u);
+    if (twinned.size() >= 2) misTwinned.ibound[twinned[1]] = misTwinned.ibound[twinned[0]];
+    EXPECT_TRUE(talven_test::writeGrid(dir.file("pm"), misTwinned, Encoding::BinaryBig));
     talven_test::GridSpec empty;
     EXPECT_TRUE(talven_test::writeGrid(dir.file("e"), empty, Encoding::Ascii));
     talven_test::GridSpec nodesOnly = f.box;
@@ -94,7 +108,7 @@ struct CliCase {
     const char* name;
     std::vector<std::string> args;
     int exitCode;
-    // Lines that must appear in this order ("*" at the end: prefix match;
+    // Lines that must appear in this order ("*" matches any characters;
     // "{nodes}" is the node count of grid g).
     std::vector<std::string> lines;
     std::vector<std::string> absentLines;
@@ -105,10 +119,15 @@ struct CliCase {
 
 std::ostream& operator<<(std::ostream& os, const CliCase& c) { return os << c.name; }
 
+// "*" stands for any run of characters.
 bool lineMatches(const std::string& line, const std::string& pattern) {
-    if (!pattern.empty() && pattern.back() == '*')
-        return line.compare(0, pattern.size() - 1, pattern, 0, pattern.size() - 1) == 0;
-    return line == pattern;
+    const std::size_t star = pattern.find('*');
+    if (star == std::string::npos) return line == pattern;
+    if (line.compare(0, star, pattern, 0, star) != 0) return false;
+    const std::string rest = pattern.substr(star + 1);
+    for (std::size_t at = star; at <= line.size(); ++at)
+        if (lineMatches(line.substr(at), rest)) return true;
+    return false;
 }
 
 std::string substitute(std::string s, const std::string& from, const std::string& to) {
@@ -185,6 +204,30 @@ const std::vector<CliCase> kCases = {
      {"-solid mode", "Copying cells", "Compacting multi-material cell zones",
       "== Wrote DAT file: ms.dat"},
      {}, {"ms.cas", "ms.dat"}, {}},
+    // The data file is the case path with its final ".cas" as ".dat".
+    {"OutputNameWithDots", {"g", "s", "-out=my.case.v2"}, 0,
+     {"Output file name my.case.v2 specified", "== Writing CAS file: my.case.v2.cas",
+      "== Wrote DAT file: my.case.v2.dat"},
+     {}, {"my.case.v2.cas", "my.case.v2.dat"}, {"my.dat", "s.cas"}},
+    {"OutputNameWithCasSuffix", {"g", "s", "-out=x.cas"}, 0,
+     {"Output file name x.cas specified", "== Writing CAS file: x.cas", "== Wrote DAT file: x.dat"},
+     {}, {"x.cas", "x.dat"}, {"x.cas.cas", "x.cas.dat"}},
+    {"OutputNameWithCasSuffixNosoln", {"g", "s", "-nosoln", "-out=x.cas"}, 0,
+     {"== Writing CAS file: x.cas"}, {}, {"x.cas"}, {"x.cas.cas", "x.dat"}},
+    // A periodic face without a partner face is refused before any file is written.
+    {"PeriodicSidesInOneZone", {"p5", "ps"}, 1,
+     {"Computing periodicity",
+      "ERROR: FLUENTWriter - the periodic face with nodes * has its periodic image in its own zone*",
+      "ERROR: the periodic faces cannot be paired; -noperiod writes the zones without periodic pairing"},
+     {"== Writing CAS file: ps.cas"}, {}, {"ps.cas", "ps.dat"}},
+    {"PeriodicSidesInOneZoneNoPeriod", {"p5", "ps", "-noperiod"}, 0, {"== Wrote DAT file: ps.dat"}, {},
+     {"ps.cas", "ps.dat"}, {}},
+    {"PeriodicImageMissing", {"pm", "ps"}, 1,
+     {"Computing periodicity", "ERROR: FLUENTWriter - the periodic face with nodes * has no periodic image*",
+      "ERROR: the periodic faces cannot be paired; -noperiod writes the zones without periodic pairing"},
+     {"== Writing CAS file: ps.cas"}, {}, {"ps.cas", "ps.dat"}},
+    {"PeriodicImageMissingNoPeriod", {"pm", "ps", "-noperiod"}, 0, {"== Wrote DAT file: ps.dat"}, {},
+     {"ps.cas", "ps.dat"}, {}},
     {"MissingGrid", {"nosuch", "s"}, 1, {"==Reading TALVEN grid", "Error loading talven grid nosuch"},
      {}, {}, {"s.cas"}},
     {"MissingSolution", {"g", "nosuch"}, 1,
@@ -206,17 +249,16 @@ const std::vector<CliCase> kCases = {
      {"==Reading TALVEN grid", "ERROR: bad grid hm: cell 2 has the material id 2147483000, too large for a zone id"},
      {"Copying nodes"}, {}, {"s.cas"}},
     {"ReadTemplateMissing", {"g", "s", "-read=t"}, 1,
-     {"-read mode", "==Reading TALVEN grid", "ERROR: reading t.cas",
-      "ERROR: the template t.cas holds no cell zone"},
-     {"Copying nodes"}, {}, {"s.cas"}},
+     {"-read mode", "==Reading TALVEN grid", "ERROR: reading t.cas"},
+     {"Copying nodes", "ERROR: the template t.cas holds no cell zone"}, {}, {"s.cas"}},
+    {"ModifyNodesTemplateMissing", {"g", "s", "-modifyNodes=t"}, 1,
+     {"-modify nodes mode", "==Reading TALVEN grid", "ERROR: reading t.cas"},
+     {"Copying nodes", "...done"}, {}, {"s.cas"}},
     {"ReadTemplateWithSuffix", {"g", "s", "-read=t.cas"}, 1, {"-read mode", "ERROR: reading t.cas"},
      {}, {}, {"s.cas"}},
     {"ReadTemplateDoubleSuffix", {"g", "s", "-read=a.cas.cas"}, 1,
      {"-read mode", "ERROR: reading a.cas.cas.cas"}, {}, {}, {"s.cas"}},
-    {"ModifyNodesCountDiffers", {"g", "s", "-modifyNodes=t.cas"}, 1,
-     {"-modify nodes mode", "ERROR: reading t.cas",
-      "ERROR: the grid and the reference .cas do not have the same node count ({nodes} vs 0)"},
-     {"Copying nodes"}, {}, {"s.cas", "s.dat"}},
+
     {"CaseFileCannotBeCreated", {"g", "s", "-out=nodir/x"}, 1,
      {"== Writing CAS file: nodir/x.cas", "ERROR: Could not write CAS file nodir/x.cas*"},
      {"== Reading talven solution"}, {}, {}},

@@ -166,7 +166,7 @@ Zoned zoneGrid(const talven_test::GridSpec& spec, bool noPeriod) {
     zonesFromBoundaryIds(grid, writer, maps, noPeriod);
     z.out = testing::internal::GetCapturedStdout();
     z.types = writer.zoneTypes();
-    const std::vector<FluentFaceRecord>& faces = writer.faces();
+    const auto& faces = writer.faces();
     for (int i = 0; i < grid.boundaryFaceCount(); ++i) {
         const BoundaryFaceRecord& f = grid.boundaryFaces()[i];
         const FaceKey key = f.numNodes == 3

@@ -12,66 +12,12 @@
 
 #include "ProcessRunner.h"
 #include "TalvenWriter.h"
+#include "VtkRead.h"
 
 using namespace talven_test;
 using talven_test::Encoding;
 
 namespace {
-
-struct VtkCell {
-    int block = 0;
-    int type = 0;
-    double volume = 0.0;
-    std::vector<int> ids;
-};
-
-struct VtkDump {
-    int blocks = 0;
-    std::vector<int> blockPoints, blockCells;
-    std::vector<double> points;  // block 0
-    std::vector<VtkCell> cells;
-    // (block, name) -> values
-    std::map<std::pair<int, std::string>, std::vector<double>> arrays;
-};
-
-bool parseDump(const std::string& path, VtkDump& d) {
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream ls(line);
-        std::string tag;
-        ls >> tag;
-        if (tag == "blocks") {
-            ls >> d.blocks;
-        } else if (tag == "block") {
-            int b, p, c;
-            std::string w1, w2;
-            ls >> b >> w1 >> p >> w2 >> c;
-            d.blockPoints.push_back(p);
-            d.blockCells.push_back(c);
-        } else if (tag == "point") {
-            double x, y, z;
-            ls >> x >> y >> z;
-            d.points.insert(d.points.end(), {x, y, z});
-        } else if (tag == "cell") {
-            VtkCell c;
-            int n;
-            ls >> c.block >> c.type >> c.volume >> n;
-            c.ids.resize(n);
-            for (int& id : c.ids) ls >> id;
-            d.cells.push_back(c);
-        } else if (tag == "array") {
-            int b, comps, count;
-            std::string name;
-            ls >> b >> name >> comps >> count;
-            std::vector<double> v(static_cast<std::size_t>(comps) * count);
-            for (double& x : v) ls >> x;
-            d.arrays[{b, name}] = v;
-        }
-        if (ls.fail()) return false;
-    }
-    return d.blocks > 0;
-}
 
 struct GridCell {
     int type;
@@ -160,14 +106,9 @@ TEST_P(ConvertedVtkRead, ReaderSeesGridAndFields) {
     const ProcessResult conv = runProcess(argv, dir.path(), 60);
     ASSERT_EQ(conv.exitCode, 0) << conv.out << conv.err;
 
-    // VTK's reader can loop forever on malformed binary trailers: bound it.
-    const ProcessResult vtk = runProcess(
-        {"/bin/sh", "-c",
-         "ulimit -v 3000000; exec timeout 60 /usr/bin/python3 " CHECK_VTK_SCRIPT " out.cas dump.txt"},
-        dir.path(), 90);
-    ASSERT_EQ(vtk.exitCode, 0) << vtk.out << vtk.err;
     VtkDump d;
-    ASSERT_TRUE(parseDump(dir.file("dump.txt"), d)) << readFile(dir.file("dump.txt"));
+    std::string problem;
+    ASSERT_TRUE(readWithVtk(dir.file("out.cas"), d, problem)) << problem;
 
     EXPECT_EQ(d.blocks, p.materials ? 2 : 1);
     for (int n : d.blockPoints) EXPECT_EQ(n, grid.nodeCount());
