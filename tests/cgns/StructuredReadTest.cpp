@@ -387,8 +387,9 @@ TEST(StructuredRead, DamagedConnectionsFailCleanly) {
             BlockFile f = twoBlocks(3);
             f.connections[0].donor = c.donor;
             const std::string path = writeOrFail(f, c.tag, storage);
-            if (c.child)
+            if (c.child) {
                 ASSERT_EQ(overwriteConnectionArray(path, 1, 1, c.child, c.values), "");
+            }
             BlockReader r;
             ASSERT_TRUE(r.setFormatName("TREMALD"));
             const Captured read = readCaptured(r, path);
@@ -410,8 +411,8 @@ struct CubeZone {
     // (name, 1-based local nodes) of the zone's BCNeumann groups, in order.
     std::vector<std::pair<std::string, std::vector<cgsize_t>>> groups;
     // A Vertex connectivity to another zone: donor name, own nodes, donor nodes.
-    std::string donor;
-    std::vector<cgsize_t> points, donorPoints;
+    std::string donor{};
+    std::vector<cgsize_t> points{}, donorPoints{};
 };
 
 // Local node (1-based) of corner (i, j, k) of a cube zone.

@@ -115,7 +115,9 @@ TEST_F(StructuredRun, BlockTemplatesGiveTheirSidesAsWalls) {
         const std::string out = std::string("out_") + c.name;
         const ProgramResult r = run(c.name, out);
         ASSERT_EQ(r.exitCode, 0) << r.output;
-        if (*c.printed) EXPECT_NE(r.output.find(c.printed), std::string::npos) << r.output;
+        if (*c.printed) {
+            EXPECT_NE(r.output.find(c.printed), std::string::npos) << r.output;
+        }
         const std::string path = dir_ + "/" + out + ".cgns";
         EXPECT_EQ(cgnscheckErrors(path), std::vector<std::string>());
         EXPECT_EQ(writtenConditions(path),

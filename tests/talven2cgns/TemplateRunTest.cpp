@@ -346,7 +346,9 @@ TEST_P(LibraryTemplates, OutputPassesCgnscheck) {
     EXPECT_EQ(w.zone, iterative ? "First" : "Box");  // the zone read names the zone written
     ASSERT_FALSE(w.sections.empty());
     EXPECT_EQ(w.sections.front(), "Fluid");  // the template's volume section, whatever its zone
-    if (std::string(c.name) == "ThreeBases") EXPECT_EQ(w.base, "kelvaro");
+    if (std::string(c.name) == "ThreeBases") {
+        EXPECT_EQ(w.base, "kelvaro");
+    }
     if (std::string(c.name) == "VertexAndCellCentreSolutions") {
         // Only vertex fields name fields; the rest keep their own names.
         EXPECT_EQ(w.solution, "FlowSolution");
