@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchMesh.h"
 #include "CGNSReader.h"
 #include "CGNSWriter.h"
 #include "ChildProcess.h"
@@ -98,16 +99,7 @@ int main(int argc, char** argv) {
     fs::create_directories(dir);
     const std::string grid = (dir / "grid.grd").string(), flow = (dir / "flow.sol").string();
     {
-        talven_test::BoxOptions o;
-        o.nx = o.ny = o.nz = cubes;
-        o.mixed = true;
-        o.ids[0] = 1001;
-        o.ids[1] = 3001;
-        o.ids[2] = 2001;
-        o.ids[3] = 2002;
-        o.ids[4] = 4001;
-        o.ids[5] = 4002;
-        const talven_test::GridSpec g = talven_test::makeBoxGrid(o);
+        const talven_test::GridSpec g = talven_test::makeBoxGrid(benchBox(cubes));
         const talven_test::SolutionSpec s = talven_test::makeSolution(g, {"PRES", "DENS", "XVEL", "YVEL", "TEMP"});
         if (!talven_test::writeGrid(grid, g, talven_test::Encoding::BinaryLittle) ||
             !talven_test::writeSolution(flow, s, talven_test::Encoding::BinaryLittle)) {

@@ -6,7 +6,8 @@
 
 #include "TalvenWriter.h"
 
-inline talven_test::GridSpec benchGrid(int n) {
+// The box's shape and ids alone, for benchmarks that keep the whole-number coordinates.
+inline talven_test::BoxOptions benchBox(int n) {
     talven_test::BoxOptions o;
     o.nx = o.ny = o.nz = n;
     o.mixed = true;
@@ -16,7 +17,11 @@ inline talven_test::GridSpec benchGrid(int n) {
     o.ids[3] = 2002;
     o.ids[4] = 4001;
     o.ids[5] = 4002;
-    talven_test::GridSpec g = talven_test::makeBoxGrid(o);
+    return o;
+}
+
+inline talven_test::GridSpec benchGrid(int n) {
+    talven_test::GridSpec g = talven_test::makeBoxGrid(benchBox(n));
     g.descriptor = "benchmark mixed box";
     const double h = 0.0137438953472 / n;
     for (std::size_t i = 0; i < g.xyz.size(); ++i) {
