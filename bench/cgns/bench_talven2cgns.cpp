@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchArgs.h"
 #include "BenchMesh.h"
 #include "BoundaryGrouping.h"
 #include "ChildProcess.h"
@@ -300,15 +301,10 @@ int main(int argc, char** argv) {
     if (argc == 6 && std::strcmp(argv[1], "--floor") == 0) return floorRun(argv[2], argv[3], argv[4], argv[5]);
     if (argc == 4 && std::strcmp(argv[1], "--read") == 0) return readRun(argv[2], argv[3]);
 
-    int cubes = 112;
-    std::string dir = "/tmp";
-    bool keep = false;
-    int positional = 0;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--keep") == 0) keep = true;
-        else if (positional++ == 0) cubes = std::max(1, std::atoi(argv[i]));
-        else dir = argv[i];
-    }
+    const BenchArgs args = benchArgs(argc, argv);
+    const int cubes = args.cubes;
+    const std::string& dir = args.dir;
+    const bool keep = args.keep;
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     int failures = 0;
     for (const bool tetra : {false, true}) {

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchArgs.h"
 #include "BenchMesh.h"
 #include "CGNSReader.h"
 #include "ChildProcess.h"
@@ -171,15 +172,10 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--reader") == 0) return readerRun(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "--floor") == 0) return floorRun(argv[2]);
 
-    int cubes = 112;
-    std::string dir = "/tmp";
-    bool keep = false;
-    int positional = 0;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--keep") == 0) keep = true;
-        else if (positional++ == 0) cubes = std::max(1, std::atoi(argv[i]));
-        else dir = argv[i];
-    }
+    const BenchArgs args = benchArgs(argc, argv);
+    const int cubes = args.cubes;
+    const std::string& dir = args.dir;
+    const bool keep = args.keep;
     const std::string stem = dir + "/bench_template_read_" + std::to_string(::getpid());
     const std::string gridPath = stem + ".grd", solutionPath = stem + ".sol";
     {
