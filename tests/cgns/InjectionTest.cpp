@@ -211,20 +211,9 @@ TEST_P(Injection, ReferenceStateOfTheTarget) {
     }
     ReadFile file(path);
     ASSERT_TRUE(file.ok());
-    ASSERT_EQ(cg_goto(file.index(), 1, "ReferenceState_t", 1, "end"), 0);
-    int narrays = 0;
-    ASSERT_EQ(cg_narrays(&narrays), 0);
-    std::map<std::string, double> values;
-    for (int a = 1; a <= narrays; ++a) {
-        char name[33] = {};
-        CGNS_ENUMT(DataType_t) type;
-        int dims = 0;
-        cgsize_t size[12] = {};
-        cg_array_info(a, name, &type, &dims, size);
-        double value = 0.0;
-        cg_array_read_as(a, CGNS_ENUMV(RealDouble), &value);
-        values[name] = value;
-    }
+    std::vector<std::pair<std::string, double>> arrays;
+    ASSERT_TRUE(referenceArrays(file.index(), arrays));
+    const std::map<std::string, double> values(arrays.begin(), arrays.end());
     EXPECT_EQ(values, (std::map<std::string, double>{
                           {"TemperatureReference", 263.0}, {"Mach", 0.5}, {"PressureReference", 90000.0}}));
     char* description = nullptr;

@@ -198,22 +198,36 @@ struct DataSetInfo {
     int dirichlet = 0;
     int neumann = 0;
 };
+
+// Name, type and data-set count of condition number bc of a zone.
+struct ConditionInfo {
+    std::string name;
+    int type = 0;
+    int dataSets = 0;
+};
+inline ConditionInfo conditionInfo(int fn, int base, int zone, int bc) {
+    char name[33] = {};
+    CGNS_ENUMT(BCType_t) type = CGNS_ENUMV(BCTypeNull);
+    CGNS_ENUMT(PointSetType_t) ptset;
+    cgsize_t npts = 0, normalSize = 0;
+    int normalIndex[3] = {0, 0, 0};
+    CGNS_ENUMT(DataType_t) normalType;
+    ConditionInfo info;
+    cg_boco_info(fn, base, zone, bc, name, &type, &ptset, &npts, normalIndex, &normalSize, &normalType,
+                 &info.dataSets);
+    info.name = name;
+    info.type = type;
+    return info;
+}
+
 inline std::vector<DataSetInfo> dataSets(int fn, int base, int zone, const std::string& condition) {
     std::vector<DataSetInfo> sets;
     int count = 0;
     if (cg_nbocos(fn, base, zone, &count) != 0) return sets;
     for (int bc = 1; bc <= count; ++bc) {
-        char name[33] = {};
-        CGNS_ENUMT(BCType_t) type;
-        CGNS_ENUMT(PointSetType_t) ptset;
-        cgsize_t npts = 0, normalSize = 0;
-        int normalIndex[3] = {0, 0, 0};
-        CGNS_ENUMT(DataType_t) normalType;
-        int ndataset = 0;
-        cg_boco_info(fn, base, zone, bc, name, &type, &ptset, &npts, normalIndex, &normalSize, &normalType,
-                     &ndataset);
-        if (condition != name) continue;
-        for (int d = 1; d <= ndataset; ++d) {
+        const ConditionInfo boco = conditionInfo(fn, base, zone, bc);
+        if (boco.name != condition) continue;
+        for (int d = 1; d <= boco.dataSets; ++d) {
             DataSetInfo info;
             char setName[33] = {};
             CGNS_ENUMT(BCType_t) setType;
@@ -224,6 +238,24 @@ inline std::vector<DataSetInfo> dataSets(int fn, int base, int zone, const std::
         }
     }
     return sets;
+}
+
+// The one-value arrays of base 1's ReferenceState, in file order; false when the
+// node or its array count cannot be read.
+inline bool referenceArrays(int fn, std::vector<std::pair<std::string, double>>& arrays) {
+    int narrays = 0;
+    if (cg_goto(fn, 1, "ReferenceState_t", 1, "end") != 0 || cg_narrays(&narrays) != 0) return false;
+    for (int a = 1; a <= narrays; ++a) {
+        char name[33] = {};
+        CGNS_ENUMT(DataType_t) type;
+        int dims = 0;
+        cgsize_t size[12] = {};
+        cg_array_info(a, name, &type, &dims, size);
+        double value = 0.0;
+        cg_array_read_as(a, CGNS_ENUMV(RealDouble), &value);
+        arrays.emplace_back(name, value);
+    }
+    return true;
 }
 
 // Arrays under the DirichletData of data set number set of condition number bc.

@@ -153,20 +153,9 @@ std::vector<std::string> gridDifferences(const std::string& a, const std::string
 }
 
 std::map<std::string, double> referenceValues(int fn) {
-    std::map<std::string, double> values;
-    int narrays = 0;
-    if (cg_goto(fn, 1, "ReferenceState_t", 1, "end") != 0 || cg_narrays(&narrays) != 0) return values;
-    for (int a = 1; a <= narrays; ++a) {
-        char name[33] = {};
-        CGNS_ENUMT(DataType_t) type;
-        int dims = 0;
-        cgsize_t size[12] = {};
-        cg_array_info(a, name, &type, &dims, size);
-        double value = 0.0;
-        cg_array_read_as(a, CGNS_ENUMV(RealDouble), &value);
-        values[name] = value;
-    }
-    return values;
+    std::vector<std::pair<std::string, double>> arrays;
+    referenceArrays(fn, arrays);
+    return std::map<std::string, double>(arrays.begin(), arrays.end());
 }
 
 // Names of the BCWall conditions of a zone.
@@ -175,15 +164,8 @@ std::vector<std::string> wallConditions(int fn, int zone) {
     int count = 0;
     cg_nbocos(fn, 1, zone, &count);
     for (int bc = 1; bc <= count; ++bc) {
-        char name[33] = {};
-        CGNS_ENUMT(BCType_t) type;
-        CGNS_ENUMT(PointSetType_t) ptset;
-        cgsize_t npts = 0, normalSize = 0;
-        int normalIndex[3] = {0, 0, 0};
-        CGNS_ENUMT(DataType_t) normalType;
-        int sets = 0;
-        cg_boco_info(fn, 1, zone, bc, name, &type, &ptset, &npts, normalIndex, &normalSize, &normalType, &sets);
-        if (type == CGNS_ENUMV(BCWall)) walls.push_back(name);
+        const ConditionInfo info = conditionInfo(fn, 1, zone, bc);
+        if (info.type == CGNS_ENUMV(BCWall)) walls.push_back(info.name);
     }
     return walls;
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 
+#include "../cgns/MultiZoneFiles.h"
 #include "Fixtures.h"
 #include "ProgramRunner.h"
 
@@ -69,19 +70,7 @@ ReadBack readBack(const std::string& path) {
         cg_field_info(fn, 1, 1, 1, f, &type, name);
         r.fields.push_back(name);
     }
-    int narrays = 0;
-    if (cg_goto(fn, 1, "ReferenceState_t", 1, "end") == 0 && cg_narrays(&narrays) == 0) {
-        for (int a = 1; a <= narrays; ++a) {
-            char name[33] = {};
-            CGNS_ENUMT(DataType_t) type;
-            int dims = 0;
-            cgsize_t size[12] = {};
-            cg_array_info(a, name, &type, &dims, size);
-            double value = 0.0;
-            cg_array_read_as(a, CGNS_ENUMV(RealDouble), &value);
-            r.reference.emplace_back(name, value);
-        }
-    }
+    multizone_test::referenceArrays(fn, r.reference);
     cg_close(fn);
     return r;
 }
