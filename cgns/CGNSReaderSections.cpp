@@ -18,6 +18,21 @@ constexpr int kMixed = CGNS_ENUMV(MIXED);
 
 bool isVolumeKind(int kind) { return kind > 0 && kind < 10 && elementDimension[kind] == 3; }
 
+// What both passes over a zone's sections need from the file before any element.
+struct SectionHeader {
+    char name[33] = {};
+    CGNS_ENUMT(ElementType_t) type = CGNS_ENUMV(ElementTypeNull);
+    cgsize_t first = 0, last = 0;
+    cgsize_t dataSize = 0;  // connectivity entries, type codes of MIXED included
+};
+
+int readSectionHeader(int fn, int base, int zone, int s, SectionHeader& h) {
+    int boundaryCount = 0, parentFlag = 0;
+    const int status = cg_section_read(fn, base, zone, s, h.name, &h.type, &h.first, &h.last,
+                                       &boundaryCount, &parentFlag);
+    return status != 0 ? status : cg_ElementDataSize(fn, base, zone, s, &h.dataSize);
+}
+
 }  // namespace
 
 int CGNSReader::countZoneElements(int base, int zone, std::int64_t* count) {
@@ -42,18 +57,14 @@ int CGNSReader::countZoneElements(int base, int zone, std::int64_t* count) {
 
     std::int64_t total = 0;
     for (int s = 1; s <= sections; ++s) {
-        char name[33] = {};
-        CGNS_ENUMT(ElementType_t) type;
-        cgsize_t first = 0, last = 0;
-        int boundaryCount = 0, parentFlag = 0;
-        if ((status = cg_section_read(fileIndex_, base, zone, s, name, &type, &first, &last,
-                                      &boundaryCount, &parentFlag)) != 0)
-            return status;
+        SectionHeader h;
+        if ((status = readSectionHeader(fileIndex_, base, zone, s, h)) != 0) return status;
+        const char* name = h.name;
+        const CGNS_ENUMT(ElementType_t) type = h.type;
+        const cgsize_t first = h.first, last = h.last, dataSize = h.dataSize;
         names[static_cast<std::size_t>(s)] = name;
         types[static_cast<std::size_t>(s)] = type;
         const std::int64_t n = std::int64_t(last) - first + 1;
-        cgsize_t dataSize = 0;
-        if ((status = cg_ElementDataSize(fileIndex_, base, zone, s, &dataSize)) != 0) return status;
         int npe = 0;
         bool sizeFits = n >= 1 && first >= 1;
         if (sizeFits && type == kMixed) {
@@ -104,18 +115,14 @@ int CGNSReader::readSections(int base, int zone) {
         return 2;
     }
     for (int s = 1; s <= sections && status == 0; ++s) {
-        char name[33] = {};
-        CGNS_ENUMT(ElementType_t) type;
-        cgsize_t first = 0, last = 0;
-        int boundaryCount = 0, parentFlag = 0;
-        if ((status = cg_section_read(fileIndex_, base, zone, s, name, &type, &first, &last,
-                                      &boundaryCount, &parentFlag)) != 0)
-            return status;
+        SectionHeader h;
+        if ((status = readSectionHeader(fileIndex_, base, zone, s, h)) != 0) return status;
+        const char* name = h.name;
+        const CGNS_ENUMT(ElementType_t) type = h.type;
+        const cgsize_t first = h.first, last = h.last, dataSize = h.dataSize;
         if (verbose)
             std::cout << "CGNSReader:     Element section : " << name << "  start = " << first
                       << " " << "  end = " << last << std::endl;
-        cgsize_t dataSize = 0;
-        if ((status = cg_ElementDataSize(fileIndex_, base, zone, s, &dataSize)) != 0) return status;
         if (verbose) std::cout << "CGNSReader:      datasize = " << dataSize << std::endl;
         SectionRange& range = ranges[static_cast<std::size_t>(s - 1)];
         if (first != range.first || last != range.last) {
