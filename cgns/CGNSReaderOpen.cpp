@@ -311,18 +311,15 @@ int CGNSReader::readBase(int base, int* first, int* last, std::int64_t totals[3]
         int arrays = 0;
         if ((status = cg_narrays(&arrays)) != 0) return status;
         for (int a = 1; a <= arrays; ++a) {
-            char name[33] = {};
-            CGNS_ENUMT(DataType_t) type;
-            int dims = 0;
-            cgsize_t sizes[12] = {};
-            if ((status = cg_array_info(a, name, &type, &dims, sizes)) != 0) return status;
-            if (dims == 1 && sizes[0] == 1) {
+            ArrayShape shape;
+            if ((status = readArrayShape(a, shape)) != 0) return status;
+            if (shape.dimensions == 1 && shape.sizes[0] == 1) {
                 double value = 0.0;
                 if ((status = cg_array_read_as(a, CGNS_ENUMV(RealDouble), &value)) != 0) return status;
-                baseData.referenceValues.emplace_back(name, value);
+                baseData.referenceValues.emplace_back(shape.name, value);
             } else {
                 std::printf("CGNSReader - Skipped ReferenceState data of unsupported dimension: %s\n",
-                            name);
+                            shape.name);
             }
         }
     }
@@ -443,15 +440,12 @@ int CGNSReader::checkCoordinateArrays(int base) {
         int status = cg_narrays(&arrays);
         if (status != 0) return status;
         for (int a = 1; a <= arrays; ++a) {
-            char name[33] = {};
-            CGNS_ENUMT(DataType_t) type;
-            int dims = 0;
-            cgsize_t sizes[12] = {};
-            if ((status = cg_array_info(a, name, &type, &dims, sizes)) != 0) return status;
-            std::int64_t n = dims >= 1 && dims <= 12 ? 1 : -1;
-            for (int d = 0; d < dims && d < 12; ++d) n *= sizes[d];
+            ArrayShape shape;
+            if ((status = readArrayShape(a, shape)) != 0) return status;
+            std::int64_t n = shape.dimensions >= 1 && shape.dimensions <= 12 ? 1 : -1;
+            for (int d = 0; d < shape.dimensions && d < 12; ++d) n *= shape.sizes[d];
             if (n != size.nodeCount) {
-                messages_.add("CGNSReader - Coordinate array " + std::string(name) + " of zone " +
+                messages_.add("CGNSReader - Coordinate array " + std::string(shape.name) + " of zone " +
                               std::to_string(z) + " holds " + std::to_string(n) + " values for " +
                               std::to_string(size.nodeCount) + " nodes");
                 return 2;

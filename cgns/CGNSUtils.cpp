@@ -28,13 +28,10 @@ int findNamedArray(const char* name, CGNS_ENUMT(DataType_t) type, std::vector<T>
     int status = cg_narrays(&count);
     if (status != 0) return status;
     for (int i = 1; i <= count; ++i) {
-        char arrayName[33] = {};
-        CGNS_ENUMT(DataType_t) stored;
-        int dimensions = 0;
-        cgsize_t sizes[12] = {};
-        if ((status = cg_array_info(i, arrayName, &stored, &dimensions, sizes)) != 0) return status;
-        if (std::strcmp(arrayName, name) != 0) continue;
-        const std::int64_t n = arrayLength(dimensions, sizes);
+        ArrayShape shape;
+        if ((status = readArrayShape(i, shape)) != 0) return status;
+        if (std::strcmp(shape.name, name) != 0) continue;
+        const std::int64_t n = arrayLength(shape.dimensions, shape.sizes);
         if (n < 0) {
             lastError = std::string("CGNSUtils - Array ") + name + " has an unusable size";
             return -1;
@@ -46,6 +43,11 @@ int findNamedArray(const char* name, CGNS_ENUMT(DataType_t) type, std::vector<T>
 }
 
 }  // namespace
+
+int readArrayShape(int a, ArrayShape& shape) {
+    CGNS_ENUMT(DataType_t) stored;
+    return cg_array_info(a, shape.name, &stored, &shape.dimensions, shape.sizes);
+}
 
 int findIntegerArray(const char* name, std::vector<int>& values) {
     return findNamedArray(name, CGNS_ENUMV(Integer), values);
@@ -107,12 +109,9 @@ int findSizedArray(long count, float* out) {
         return -1;
     }
     for (int i = 1; i <= arrays; ++i) {
-        char arrayName[33] = {};
-        CGNS_ENUMT(DataType_t) stored;
-        int dimensions = 0;
-        cgsize_t sizes[12] = {};
-        if ((status = cg_array_info(i, arrayName, &stored, &dimensions, sizes)) != 0) return status;
-        if (dimensions == 1 && sizes[0] == count) return cg_array_read_as(i, CGNS_ENUMV(RealSingle), out);
+        ArrayShape shape;
+        if ((status = readArrayShape(i, shape)) != 0) return status;
+        if (shape.dimensions == 1 && shape.sizes[0] == count) return cg_array_read_as(i, CGNS_ENUMV(RealSingle), out);
     }
     lastError = "CGNSUtils - findSizedArray - Unable to find a correctly sized array";
     return -1;

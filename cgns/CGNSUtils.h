@@ -2,8 +2,20 @@
 // Small routines over the CGNS library that the CGNS import shares. They work on
 // the open file and on the node the last cg_goto selected, and keep no state
 // beyond the text of the last failure.
+#include <cgnslib.h>
+
 #include <string>
 #include <vector>
+
+// Name and shape of one array under the current node.
+struct ArrayShape {
+    char name[33] = {};
+    int dimensions = 0;
+    cgsize_t sizes[12] = {};
+};
+
+// Reads the name and shape of array number a (1-based); 0 or the library status.
+int readArrayShape(int a, ArrayShape& shape);
 
 // Reads the first array under the current node named exactly name; the buffer is
 // sized from the library's own size query. 0, -1 when no array has that name, or
