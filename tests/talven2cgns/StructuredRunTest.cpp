@@ -60,6 +60,20 @@ std::vector<std::string> writtenConditions(const std::string& path) {
     return names;
 }
 
+// One block whose side is joined to itself, point for point.
+BlockFile selfConnectedBlock() {
+    BlockFile f;
+    f.blocks.push_back(boxBlock("Block", 3, 0));
+    f.connections.push_back({0, "self", "Block", {{3, 1, 1, 3, 3, 3}}, {{3, 1, 1, 3, 3, 3}}, {{1, 2, 3}}});
+    return f;
+}
+
+// Whether the run printed the reader's message for a point connected to itself.
+bool printsSelfConnection(const std::string& output) {
+    const std::vector<std::string> lines = splitLines(output);
+    return std::find(lines.begin(), lines.end(), "Internal error in CGNSReader (4169)") != lines.end();
+}
+
 class StructuredRun : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -81,6 +95,13 @@ protected:
         return runProgram(programPath(),
                           {"box.grd", "box.sol", "-read=" + templateName + ".cgns", "-out=" + out},
                           dir_, env, {"CGNS2TALVEN_BLOCK_MATCH_ACCURACY_CHECK"});
+    }
+    // Points and cells of the file as VTK's CGNS reader counts them.
+    static void expectVtkCounts(const std::string& path, const std::string& expected) {
+        const talven_test::ProcessResult vtk =
+            talven_test::runProcess({"/usr/bin/python3", "-c", kVtkCount, path}, dir_, 60);
+        ASSERT_EQ(vtk.exitCode, 0) << vtk.err;
+        EXPECT_EQ(vtk.out, expected) << vtk.err;
     }
     static std::string dir_;
 };
@@ -123,24 +144,16 @@ TEST_F(StructuredRun, BlockTemplatesGiveTheirSidesAsWalls) {
         EXPECT_EQ(writtenConditions(path),
                   (std::vector<std::string>{"Side_00:wall", "Side_01:wall", "Side_02:wall",
                                             "Side_03:wall", "Side_04:wall", "Side_05:wall"}));
-        const talven_test::ProcessResult vtk =
-            talven_test::runProcess({"/usr/bin/python3", "-c", kVtkCount, path}, dir_, 60);
-        ASSERT_EQ(vtk.exitCode, 0) << vtk.err;
-        EXPECT_EQ(vtk.out, "27 8\n") << vtk.err;
+        expectVtkCounts(path, "27 8\n");
     }
 }
 
 TEST_F(StructuredRun, APointConnectedToItselfEndsTheRunWithItsMessage) {
-    BlockFile f;
-    f.blocks.push_back(boxBlock("Block", 3, 0));
-    f.connections.push_back({0, "self", "Block", {{3, 1, 1, 3, 3, 3}}, {{3, 1, 1, 3, 3, 3}}, {{1, 2, 3}}});
+    const BlockFile f = selfConnectedBlock();
     templateFile(f, "self_point");
     const ProgramResult r = run("self_point", "out_self");
     EXPECT_EQ(r.exitCode, 1);
-    const std::vector<std::string> lines = splitLines(r.output);
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "Internal error in CGNSReader (4169)"),
-              lines.end())
-        << r.output;
+    EXPECT_TRUE(printsSelfConnection(r.output)) << r.output;
     EXPECT_FALSE(fs::exists(dir_ + "/out_self.cgns"));
 }
 
@@ -207,28 +220,20 @@ TEST_F(StructuredRun, ModifyModeGivesEachBlockItsOwnNodes) {
                     << "zone " << zone << " " << keys[f];
             }
         cg_close(fn);
-        const talven_test::ProcessResult vtk =
-            talven_test::runProcess({"/usr/bin/python3", "-c", kVtkCount, path}, dir_, 60);
-        ASSERT_EQ(vtk.exitCode, 0) << vtk.err;
-        EXPECT_EQ(vtk.out, "54 16\n") << vtk.err;
+        expectVtkCounts(path, "54 16\n");
     }
 }
 
 // The same fault in a modify target: its message and exit code, the target untouched.
 TEST_F(StructuredRun, APointConnectedToItselfEndsModifyModeWithTheTargetUnchanged) {
-    BlockFile f;
-    f.blocks.push_back(boxBlock("Block", 3, 0));
-    f.connections.push_back({0, "self", "Block", {{3, 1, 1, 3, 3, 3}}, {{3, 1, 1, 3, 3, 3}}, {{1, 2, 3}}});
+    const BlockFile f = selfConnectedBlock();
     const std::string target = templateFile(f, "self_target");
     const std::string before = talven_test::readFile(target);
     ASSERT_TRUE(talven_test::writeSolution(dir_ + "/self.sol", flowSolution(27, {"PRES"}),
                                            talven_test::Encoding::BinaryLittle));
     const ProgramResult r = runProgram(programPath(), {"self.sol", "-m=self_target.cgns"}, dir_);
     EXPECT_EQ(r.exitCode, 1);
-    const std::vector<std::string> lines = splitLines(r.output);
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "Internal error in CGNSReader (4169)"),
-              lines.end())
-        << r.output;
+    EXPECT_TRUE(printsSelfConnection(r.output)) << r.output;
     EXPECT_EQ(talven_test::readFile(target), before);
 }
 
