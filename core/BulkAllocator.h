@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 #ifdef __linux__
 #include <sys/mman.h>
@@ -47,3 +49,30 @@ bool operator!=(const BulkAllocator<T>&, const BulkAllocator<U>&) { return false
 
 template <class T>
 using BulkVector = std::vector<T, BulkAllocator<T>>;
+
+// Allocator whose construction without arguments does nothing: a resize leaves
+// new elements as the allocation left them. For large arrays that a read or a
+// loop fills completely, instead of zero-filling them first.
+template <class T>
+struct NoInitAllocator : BulkAllocator<T> {
+    template <class U>
+    struct rebind {
+        using other = NoInitAllocator<U>;
+    };
+    NoInitAllocator() = default;
+    template <class U>
+    NoInitAllocator(const NoInitAllocator<U>&) noexcept {}
+    // Construction without arguments does nothing; copies and moves construct as usual.
+    template <class U>
+    void construct(U*) noexcept {
+        static_assert(std::is_trivially_copyable<U>::value && std::is_trivially_destructible<U>::value,
+                      "only plain records may be left uninitialised");
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+template <class T>
+using UninitVector = std::vector<T, NoInitAllocator<T>>;

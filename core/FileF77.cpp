@@ -8,6 +8,8 @@
 #include <limits>
 #include <type_traits>
 
+#include "BulkAllocator.h"
+
 namespace {
 
 constexpr std::size_t kBufferSize = 1 << 20;
@@ -396,7 +398,8 @@ int FileF77::readDoubles(double* values, int n, bool markers) {
     return 0;
 }
 
-int FileF77::readDoubles(std::vector<double>& values, int n) {
+template <class Alloc>
+int FileF77::readDoubles(std::vector<double, Alloc>& values, int n) {
     values.clear();
     if (!file_ || n < 0) return 1;
     if (!binary_) {
@@ -415,6 +418,9 @@ int FileF77::readDoubles(std::vector<double>& values, int n) {
     if (n > 0 && readPayload(values.data(), n, 8)) return 1;
     return readTrail(lead);
 }
+
+template int FileF77::readDoubles(std::vector<double>&, int);
+template int FileF77::readDoubles(UninitVector<double>&, int);
 
 int FileF77::readDoublesPrefix(double* values, int keep, int n) {
     if (!file_ || n < 0 || keep < 0) return 1;

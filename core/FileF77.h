@@ -31,7 +31,9 @@ public:
     int readDoubles(double* values, int n, bool markers = true);
     // Reads a record of n doubles into values (resized to n). The storage grows
     // only as far as the file backs it, so a corrupt n cannot force a huge allocation.
-    int readDoubles(std::vector<double>& values, int n);
+    // Elements the record does not fill are left as the vector's allocator makes them.
+    template <class Alloc>
+    int readDoubles(std::vector<double, Alloc>& values, int n);
     // Reads a record of n doubles, keeping the first `keep` of them in values
     // and discarding the rest.
     int readDoublesPrefix(double* values, int keep, int n);

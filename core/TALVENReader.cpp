@@ -1,5 +1,6 @@
 #include "TALVENReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -68,7 +69,7 @@ std::uint32_t wordSum(const double* values, std::size_t count) {
     return sum;
 }
 
-int replaceNaN(std::vector<double>& values) {
+int replaceNaN(UninitVector<double>& values) {
     int count = 0;
     for (double& v : values) {
         if (std::isnan(v)) {
@@ -82,6 +83,18 @@ int replaceNaN(std::vector<double>& values) {
 template <class T, class A>
 void release(std::vector<T, A>& v) {
     std::vector<T, A>().swap(v);
+}
+
+// After a failed binary read into v that began at file offset `from` (the
+// record's leading marker) and stopped at `to`: the payload bytes the read did
+// not reach are zeroed, so no element is left as the allocation made it.
+template <class T>
+void zeroUnread(UninitVector<T>& v, std::int64_t from, std::int64_t to) {
+    const std::size_t bytes = v.size() * sizeof(T);
+    const std::int64_t got = std::max<std::int64_t>(0, to - from - 4);
+    const std::size_t kept = std::min(bytes, std::size_t(got));
+    if (kept == bytes) return;
+    std::memset(reinterpret_cast<char*>(v.data()) + kept, 0, bytes - kept);
 }
 
 // Turns a block's node numbers, read into the block's own record storage, into
@@ -274,25 +287,41 @@ int TALVENReader::readNodes(FileF77& file) {
         messages_.add("TALVENReader - Error reading node boundary ids");
         return fail("TALVENReader - Error reading node coordinates & boundary id", "node count does not fit the file");
     }
-    coords_.assign(3 * std::size_t(n), 0.0);
-    ibound_.assign(std::size_t(n), 0);
+    // Both arrays are filled by the reads below; what a failed read leaves
+    // unread is zeroed.
+    coords_.resize(3 * std::size_t(n));
+    ibound_.resize(std::size_t(n));
     nnode_ = n;
     if (file.isBinary()) {
         file.setProgress(progressHook, 4 * n);
         int status = 0;
+        std::int64_t at = file.tell();
         if (file.readDoubles(coords_.data(), 3 * n)) {
+            zeroUnread(coords_, at, file.tell());
+            zeroUnread(ibound_, 0, 0);
             status = fail("TALVENReader - Error reading node coordinates");
-        } else if (file.readInts(ibound_.data(), n)) {
+        } else if (at = file.tell(), file.readInts(ibound_.data(), n)) {
+            zeroUnread(ibound_, at, file.tell());
             status = fail("TALVENReader - Error reading node boundary ids");
         }
         file.setProgress(nullptr, 100);
         if (status) return status;
     } else {
         for (int i = 0; i < n; ++i) {
+            double x = 0.0, y = 0.0, z = 0.0;
+            int id = 0;
+            const int status = file.readPoint(x, y, z, id);
             double* p = &coords_[3 * std::size_t(i)];
-            if (file.readPoint(p[0], p[1], p[2], ibound_[std::size_t(i)]))
+            p[0] = x;
+            p[1] = y;
+            p[2] = z;
+            ibound_[std::size_t(i)] = id;
+            if (status) {
+                std::fill(coords_.begin() + 3 * std::ptrdiff_t(i) + 3, coords_.end(), 0.0);
+                std::fill(ibound_.begin() + std::ptrdiff_t(i) + 1, ibound_.end(), 0);
                 return fail("TALVENReader - Error reading node boundary ids",
                             "TALVENReader - Error reading node coordinates & boundary id");
+            }
         }
     }
 
@@ -335,7 +364,8 @@ int TALVENReader::readCells(FileF77& file) {
     }
     if (need > file.remaining())
         return fail("TALVENReader - Error reading element connectivity", "cell counts do not fit the file");
-    cells_.assign(std::size_t(total), CellRecord());
+    // Every record is written whole by its block's unpacking; a failed read drops the array.
+    cells_.resize(std::size_t(total));
     if (solid_ && !binary) materials_.assign(std::size_t(total), 0);
 
     file.setProgress(progressHook, int(std::min<std::int64_t>(progressTotal, kIntMax)));
@@ -404,7 +434,8 @@ int TALVENReader::readBoundaryFaces(FileF77& file, bool& materialsRead) {
     if (count == 0) return 0;
     if (file.isBinary() && 12 * std::int64_t(count) + 8 > file.remaining())
         return fail("TALVENReader - Error reading boundary face info", "boundary face count does not fit the file");
-    faces_.assign(std::size_t(count), BoundaryFaceRecord());
+    // Every record is written whole below; a failed read drops the array.
+    faces_.resize(std::size_t(count));
     char* region = reinterpret_cast<char*>(faces_.data());
     int* numbers = reinterpret_cast<int*>(region);
     const std::int64_t at = file.tell();
@@ -719,11 +750,11 @@ int TALVENReader::readFieldData(FileF77& file, int levels) {
     if (!fields_.empty() && !file.isBinary() && entityCount_ == 0)
         levels = 1;  // empty records take no text: nothing more to read
     std::uint32_t sum = 0;
-    std::vector<double> later;  // values beyond the first level only feed the check
+    UninitVector<double> later;  // values beyond the first level only feed the check
     if (!fields_.empty()) {
         for (int level = 0; level < levels; ++level) {
             for (FieldRecord& field : fields_) {
-                std::vector<double>& values = level == 0 ? field.values[0] : later;
+                UninitVector<double>& values = level == 0 ? field.values[0] : later;
                 if (file.readDoubles(values, entityCount_)) {
                     if (level == 0) release(values);
                     return failFieldData(field);
@@ -797,7 +828,7 @@ int TALVENReader::openFieldAt(FileF77& file, int index, int level) {
         // Records of no values take no text: nothing to pass.
         if (entityCount_ == 0) return 0;
         // Text has no fixed record length: read past the fields before.
-        std::vector<double> skipped;
+        UninitVector<double> skipped;
         std::int64_t r = 0;
         for (; r < records; ++r)
             if (file.readDoubles(skipped, entityCount_)) break;

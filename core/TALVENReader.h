@@ -19,7 +19,7 @@ public:
     struct FieldRecord {
         std::string key;
         std::string descriptor;
-        std::vector<std::vector<double>> values;
+        std::vector<UninitVector<double>> values;
         bool loaded = false;  // first-level values read (false after a header-only read)
     };
 
@@ -95,13 +95,13 @@ private:
     double arearef_ = 0.0;
     std::string descriptor_;
     int nnode_ = 0;
-    BulkVector<double> coords_;
+    UninitVector<double> coords_;
     int cellCount_ = 0;
-    BulkVector<CellRecord> cells_;
+    UninitVector<CellRecord> cells_;
     int boundaryFaceCount_ = 0;
-    BulkVector<BoundaryFaceRecord> faces_;
+    UninitVector<BoundaryFaceRecord> faces_;
     std::vector<int> elementTypes_;
-    BulkVector<int> ibound_;
+    UninitVector<int> ibound_;
     std::vector<int> periodicNodes_;
     std::vector<int> periodicPartners_;
     std::set<int> boundaryIdSet_;
