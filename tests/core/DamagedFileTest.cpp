@@ -356,3 +356,42 @@ TEST(DamagedBinary, LazyLoadFarPastTheEndFails) {
 }
 
 }  // namespace
+
+namespace {
+
+// A failed node read keeps the coordinates it reached and zeroes the rest.
+TEST(DamagedNodes, FailedReadLeavesNoStaleCoordinates) {
+    const GridSpec grid = damagedGrid(false);
+    const int nodes = grid.nodeCount();
+    auto expectCoordinates = [&](TALVENReader& reader, int kept, const std::string& label) {
+        ASSERT_EQ(reader.nodeCount(), nodes) << label;
+        ASSERT_NE(reader.coordinates(), nullptr) << label;
+        for (std::size_t i = 0; i < 3 * std::size_t(nodes); ++i)
+            ASSERT_EQ(reader.coordinates()[i], i < 3 * std::size_t(kept) ? grid.xyz[i] : 0.0) << label << " " << i;
+    };
+    for (Encoding enc : {Encoding::BinaryLittle, Encoding::BinaryBig}) {
+        const bool big = enc == Encoding::BinaryBig;
+        const std::string whole = fileBytes(&grid, nullptr, enc);
+        const Record coords = recordsOf(whole, big)[5];
+        ASSERT_EQ(coords.length, 24u * std::uint32_t(nodes));
+        // A wrong leading marker stops before the values; a wrong trailing one after them.
+        const std::pair<std::size_t, int> cases[] = {{coords.offset, 0}, {coords.offset + 4 + coords.length, nodes}};
+        for (const auto& [at, kept] : cases) {
+            std::string bytes = whole;
+            putWord(bytes, at, coords.length + 8, big);
+            TALVENReader reader;
+            EXPECT_EQ(readBack(bytes, nullptr, reader), 1);
+            EXPECT_EQ(reader.errorText(), "TALVENReader - Error reading node coordinates");
+            expectCoordinates(reader, kept, std::string(encodingName(enc)) + " kept " + std::to_string(kept));
+        }
+    }
+    const std::string text = fileBytes(&grid, nullptr, Encoding::Ascii);
+    const std::size_t firstNode = text.find('\n', text.find("box grid\n")) + 1;
+    std::size_t cut = firstNode;
+    for (int i = 0; i < nodes - 1; ++i) cut = text.find('\n', cut) + 1;
+    TALVENReader reader;
+    EXPECT_EQ(readBack(text.substr(0, cut), nullptr, reader), 1);
+    expectCoordinates(reader, nodes - 1, "ascii");
+}
+
+}  // namespace
