@@ -96,6 +96,8 @@ public:
 
     // Opens (MODIFY when modify is true, else READ) and reads a file; 0 on success.
     int readFile(const std::string& path, bool modify);
+    // Opens the file read last again (MODIFY or READ), keeping all that was read of it.
+    int reopen(bool modify);
     // Name of catalogue entry index when it is a Vertex field: 0, location 2 and the
     // name as 32 characters zero-padded plus a terminating zero; 1 otherwise.
     int nodalFieldName(int index, int* location, char name[33]);
@@ -246,5 +248,6 @@ protected:
     std::int64_t elementCapacity_ = 0;                            // records allocated in elements_
     std::vector<int> zoneNumbers_;  // file zone number of each entry of zoneNames
     void resetReadState();
+    int openFile(bool modify);  // cg_open of fileName_; the reason kept on failure
     int checkCoordinateArrays(int base);
 };

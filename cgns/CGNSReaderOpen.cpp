@@ -68,18 +68,35 @@ void CGNSReader::resetReadState() {
     runningNodeOffset_ = runningElementOffset_ = runningBoundaryCount_ = 0;
 }
 
+int CGNSReader::openFile(bool modify) {
+    const int status = cg_open(fileName_.c_str(), modify ? CG_MODE_MODIFY : CG_MODE_READ, &fileIndex_);
+    if (status != 0) {
+        fileIndex_ = 0;
+        messages_.add("CGNSReader - Could not open " + fileName_ + ": " + cg_get_error());
+        cg_error_print();
+    }
+    return status;
+}
+
+int CGNSReader::reopen(bool modify) {
+    if (fileIndex_ != 0) {
+        const int status = cg_close(fileIndex_);
+        fileIndex_ = 0;
+        if (status != 0) {
+            messages_.add("CGNSReader - Could not close " + fileName_ + ": " + cg_get_error());
+            return status;
+        }
+    }
+    return openFile(modify);
+}
+
 int CGNSReader::readFile(const std::string& path, bool modify) {
     // One open file per reader: a second read lets the first file go.
     if (fileIndex_ != 0) close();
     resetReadState();
     fileName_ = path;
-    int status = cg_open(path.c_str(), modify ? CG_MODE_MODIFY : CG_MODE_READ, &fileIndex_);
-    if (status != 0) {
-        fileIndex_ = 0;
-        messages_.add("CGNSReader - Could not open " + path + ": " + cg_get_error());
-        cg_error_print();
-        return status;
-    }
+    int status = openFile(modify);
+    if (status != 0) return status;
     float version = 0.0f;
     status = cg_version(fileIndex_, &version);
     if (status == 0 && verbose) std::cout << "CGNSReader: CGNS file version = " << version << std::endl;

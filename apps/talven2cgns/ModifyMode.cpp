@@ -148,26 +148,25 @@ int runModifyMode(const std::string& targetPath, const std::vector<std::string>&
     // The target is first only read: opening it for modification can rewrite its
     // version node, and nothing may change before every check passed.
     std::printf("...Opening CGNS file %s\n", targetPath.c_str());
-    int targetNodes = 0;
-    ReferenceState reference;
-    {
-        CGNSReader probe;
-        prepareReader(probe);
-        if (probe.readFile(targetPath, false) != 0) return targetUnreadable(probe);
-        targetNodes = probe.nodeCount();
-        reference = referenceStateFor(referenceState, keysGiven, probe.baseData);
-        probe.close();
-    }
+    CGNSReader target;
+    prepareReader(target);
+    if (target.readFile(targetPath, false) != 0) return targetUnreadable(target);
+    const int targetNodes = target.nodeCount();
+    const ReferenceState reference = referenceStateFor(referenceState, keysGiven, target.baseData);
     CGNSWriter writer;
     if (!writer.checkReferenceState(reference)) {
         std::printf("ERROR : Could not write the reference state\n");
         for (const std::string& text : writer.errors().entries()) std::printf("%s\n", text.c_str());
+        target.close();
         return 1;
     }
 
     std::printf("...Preparing target solution\n");
     std::vector<SolutionFile> files;
-    if (!readSolutions(solutionPaths, targetNodes, files)) return 1;
+    if (!readSolutions(solutionPaths, targetNodes, files)) {
+        target.close();
+        return 1;
+    }
     bool flow = false, droplet = false, ice = false;
     for (const SolutionFile& file : files) {
         flow = flow || file.kind->role == Role::Flow;
@@ -175,11 +174,8 @@ int runModifyMode(const std::string& targetPath, const std::vector<std::string>&
         ice = ice || file.kind->role == Role::Ice;
     }
 
-    CGNSReader target;
-    prepareReader(target);
-    if (target.readFile(targetPath, true) != 0) return targetUnreadable(target);
-    if (target.nodeCount() != targetNodes)
-        return fail(target, "ERROR : The target file changed while it was read");
+    // Every check passed: the same file, opened for modification, keeps what was read.
+    if (target.reopen(true) != 0) return targetUnreadable(target);
 
     writer.setSourceReader(&target);
     if (writer.writeReferenceState(reference) != 0)
