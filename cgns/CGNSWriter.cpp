@@ -341,7 +341,7 @@ bool CGNSWriter::checkConditions() {
 }
 
 void CGNSWriter::releaseSections() {
-    for (IntBuffer& buffer : sectionConnectivity_) buffer.release();
+    for (UninitVector<int>& buffer : sectionConnectivity_) UninitVector<int>().swap(buffer);
     sectionsBuilt_ = false;
 }
 

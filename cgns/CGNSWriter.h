@@ -13,36 +13,6 @@
 
 class CGNSReader;
 
-// Uninitialised array on huge pages: section connectivity and coordinate
-// components are filled once and written once, so zero-filling them first would
-// only cost time.
-template <class T>
-class BulkBuffer {
-public:
-    BulkBuffer() = default;
-    BulkBuffer(const BulkBuffer&) = delete;
-    BulkBuffer& operator=(const BulkBuffer&) = delete;
-    ~BulkBuffer() { release(); }
-    void allocate(std::size_t count) {
-        release();
-        if (count == 0) return;
-        data_ = BulkAllocator<T>().allocate(count);
-        size_ = count;
-    }
-    void release() {
-        if (data_) BulkAllocator<T>().deallocate(data_, size_);
-        data_ = nullptr;
-        size_ = 0;
-    }
-    T* data() const { return data_; }
-    std::size_t size() const { return size_; }
-
-private:
-    T* data_ = nullptr;
-    std::size_t size_ = 0;
-};
-using IntBuffer = BulkBuffer<int>;
-
 // Non-owning view of the element records: the caller's ElementRecords, or a
 // TALVEN reader's boundary faces followed by its cells. Those become records as
 // they are read, so that the grid is never copied into a second layout.
@@ -289,7 +259,8 @@ private:
     std::size_t kindCounts_[10] = {};        // records of each kind in the current records
     // Sections of the one-zone layout, filled while the records are checked.
     bool sectionsBuilt_ = false;
-    IntBuffer sectionConnectivity_[10];
+    // Filled once and written once: no zero-filling first.
+    UninitVector<int> sectionConnectivity_[10];
     int sectionFirst_[10] = {};
     int sectionLast_[10] = {};
 };

@@ -125,7 +125,7 @@ int CGNSWriter::writeBuiltSections(int base, int zone) {
         if (sectionLast_[kind] < sectionFirst_[kind]) continue;
         const int status = writeKindSection(base, zone, kind, sectionFirst_[kind], sectionLast_[kind],
                                             sectionConnectivity_[kind].data(), &sections);
-        sectionConnectivity_[kind].release();
+        UninitVector<int>().swap(sectionConnectivity_[kind]);
         if (status != 0) return status;
     }
     releaseSections();
@@ -227,8 +227,8 @@ int CGNSWriter::writeElementsWithParentData(int base, int zone) {
 
     int next = 1;
     int written = 0;
-    IntBuffer cellConnectivity;
-    IntBuffer cellOffsets;
+    UninitVector<int> cellConnectivity;
+    UninitVector<int> cellOffsets;
     BulkVector<int> connectivity;
     BulkVector<int> offsets;
     const WriterZoneInfo& info = zoneInfos_[zone - 1];
@@ -267,8 +267,10 @@ int CGNSWriter::writeElementsWithParentData(int base, int zone) {
 
         const bool mixed = type == mixedType;
         // Filled once and written once: no zero-filling first.
-        cellConnectivity.allocate(nodeSlots + (mixed ? static_cast<std::size_t>(cells) : 0));
-        cellOffsets.allocate(mixed ? static_cast<std::size_t>(cells) + 1 : 0);
+        UninitVector<int>().swap(cellConnectivity);
+        UninitVector<int>().swap(cellOffsets);
+        cellConnectivity.resize(nodeSlots + (mixed ? static_cast<std::size_t>(cells) : 0));
+        cellOffsets.resize(mixed ? static_cast<std::size_t>(cells) + 1 : 0);
         int* out = cellConnectivity.data();
         int* offset = mixed ? cellOffsets.data() + 1 : nullptr;
         if (mixed) cellOffsets.data()[0] = 0;
@@ -293,8 +295,8 @@ int CGNSWriter::writeElementsWithParentData(int base, int zone) {
             return status;
         }
     }
-    cellConnectivity.release();
-    cellOffsets.release();
+    UninitVector<int>().swap(cellConnectivity);
+    UninitVector<int>().swap(cellOffsets);
     const int expected = info.volumeCount();
     if (written != expected) {
         std::printf("Internal error on volume cell count %d / %d\n", written, expected);

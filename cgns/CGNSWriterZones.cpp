@@ -191,8 +191,9 @@ int CGNSWriter::partitionSingleZone(int* split, std::size_t* invalid,
     for (int kind : sectionKindOrder) {
         sectionFirst_[kind] = next[kind] = number;
         number += static_cast<int>(kindCounts_[kind]);
-        sectionConnectivity_[kind].allocate(kindCounts_[kind] *
-                                            static_cast<std::size_t>(cgnsKindTable[kind].nodes));
+        UninitVector<int>().swap(sectionConnectivity_[kind]);
+        sectionConnectivity_[kind].resize(kindCounts_[kind] *
+                                          static_cast<std::size_t>(cgnsKindTable[kind].nodes));
     }
 
     // The records go in fixed blocks: the first pass counts each block's cells by kind,
@@ -394,8 +395,8 @@ int CGNSWriter::writeCoordinates(int base, int zone) {
         failed = true;
     }
     const WriterZoneInfo& info = zoneInfos_[zone - 1];
-    BulkBuffer<double> values;
-    if (!failed) values.allocate(static_cast<std::size_t>(info.nodeTotal));
+    UninitVector<double> values;  // each component fills it once: no zero-filling first
+    if (!failed) values.resize(static_cast<std::size_t>(info.nodeTotal));
     const double* xyz = coordinates_;
     const bool polar = coordinateSystem_ == 9;
     auto component = [xyz, polar](int node, int c) {
