@@ -31,7 +31,7 @@ Figures measure(int cubes) {
     const std::vector<double>& xyz = grid.xyz;
     const long n = static_cast<long>(xyz.size() / 3);
     // Queries off the nodes by a fraction of the cell size, in varying directions.
-    const double h = 0.0137438953472 / cubes;
+    const double h = benchCellSize(cubes);
     std::vector<double> queries(xyz.size());
     for (long i = 0; i < n; ++i)
         for (int a = 0; a < 3; ++a)

@@ -20,13 +20,21 @@ inline talven_test::BoxOptions benchBox(int n) {
     return o;
 }
 
-inline talven_test::GridSpec benchGrid(int n) {
-    talven_test::GridSpec g = talven_test::makeBoxGrid(benchBox(n));
-    g.descriptor = "benchmark mixed box";
-    const double h = 0.0137438953472 / n;
+// Cell size of the benchmark boxes of n cubes per side.
+inline double benchCellSize(int n) { return 0.0137438953472 / n; }
+
+// The box's whole-number lattice coordinates turned into full-precision numbers.
+inline void solverCoordinates(talven_test::GridSpec& g, int n) {
+    const double h = benchCellSize(n);
     for (std::size_t i = 0; i < g.xyz.size(); ++i) {
         const double v = g.xyz[i];
         g.xyz[i] = h * v + 1e-5 * h * std::sin(1.7 * v + 0.3 * static_cast<double>(i % 7));
     }
+}
+
+inline talven_test::GridSpec benchGrid(int n) {
+    talven_test::GridSpec g = talven_test::makeBoxGrid(benchBox(n));
+    g.descriptor = "benchmark mixed box";
+    solverCoordinates(g, n);
     return g;
 }

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchMesh.h"
 #include "ChildProcess.h"
 #include "TALVENReader.h"
 #include "TalvenWriter.h"
@@ -146,7 +147,7 @@ ReadResult spawnRead(const std::string& self, const std::string& path) {
 
 // A tetrahedral box whose coordinates are full-precision numbers, as a solver
 // writes them, rather than short integers.
-talven_test::GridSpec benchGrid(int n) {
+talven_test::GridSpec tetraBenchGrid(int n) {
     talven_test::BoxOptions o;
     o.nx = o.ny = o.nz = n;
     o.tetra = true;
@@ -156,11 +157,7 @@ talven_test::GridSpec benchGrid(int n) {
     o.ids[4] = o.ids[5] = 4001;
     talven_test::GridSpec g = talven_test::makeBoxGrid(o);
     g.descriptor = "benchmark tetrahedral box";
-    const double h = 0.0137438953472 / n;
-    for (std::size_t i = 0; i < g.xyz.size(); ++i) {
-        const double v = g.xyz[i];
-        g.xyz[i] = h * v + 1e-5 * h * std::sin(1.7 * v + 0.3 * static_cast<double>(i % 7));
-    }
+    solverCoordinates(g, n);
     return g;
 }
 
@@ -217,7 +214,7 @@ int main(int argc, char** argv) {
 
     {
         const auto t0 = Clock::now();
-        const talven_test::GridSpec g = benchGrid(n);
+        const talven_test::GridSpec g = tetraBenchGrid(n);
         const auto t1 = Clock::now();
         const bool ok = talven_test::writeGrid(binPath, g, talven_test::Encoding::BinaryLittle) &&
                         talven_test::writeGrid(asciiPath, g, talven_test::Encoding::Ascii);
