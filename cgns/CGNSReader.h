@@ -248,6 +248,6 @@ protected:
     std::int64_t elementCapacity_ = 0;                            // records allocated in elements_
     std::vector<int> zoneNumbers_;  // file zone number of each entry of zoneNames
     void resetReadState();
-    int openFile(bool modify);  // cg_open of fileName_; the reason kept on failure
+    int openFile(bool modify);  // cg_open of fileName_; the reason kept in the messages on failure
     int checkCoordinateArrays(int base);
 };

@@ -73,7 +73,6 @@ int CGNSReader::openFile(bool modify) {
     if (status != 0) {
         fileIndex_ = 0;
         messages_.add("CGNSReader - Could not open " + fileName_ + ": " + cg_get_error());
-        cg_error_print();
     }
     return status;
 }
@@ -87,7 +86,9 @@ int CGNSReader::reopen(bool modify) {
             return status;
         }
     }
-    return openFile(modify);
+    const int status = openFile(modify);
+    if (status != 0) cg_error_print();
+    return status;
 }
 
 int CGNSReader::readFile(const std::string& path, bool modify) {
@@ -96,7 +97,10 @@ int CGNSReader::readFile(const std::string& path, bool modify) {
     resetReadState();
     fileName_ = path;
     int status = openFile(modify);
-    if (status != 0) return status;
+    if (status != 0) {
+        cg_error_print();
+        return status;
+    }
     float version = 0.0f;
     status = cg_version(fileIndex_, &version);
     if (status == 0 && verbose) std::cout << "CGNSReader: CGNS file version = " << version << std::endl;
@@ -192,12 +196,8 @@ int CGNSReader::readFile(const std::string& path, bool modify) {
 int CGNSReader::openSolution(const char* path) {
     if (fileIndex_ != 0) close();
     fileName_ = path ? path : "";
-    int status = cg_open(fileName_.c_str(), CG_MODE_READ, &fileIndex_);
-    if (status != 0) {
-        fileIndex_ = 0;
-        messages_.add("CGNSReader - Could not open " + fileName_ + ": " + cg_get_error());
-        return status;
-    }
+    int status = openFile(false);
+    if (status != 0) return status;
     float version = 0.0f;
     if ((status = cg_version(fileIndex_, &version)) != 0) return status;
     if (verbose) std::cout << "CGNSReader: CGNS file version = " << version << std::endl;
