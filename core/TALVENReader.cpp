@@ -113,7 +113,7 @@ int unpackCellsOf(char* region, int nelem, int type, int nnode, int* materials) 
         bool ok = true;
         for (int j = 0; j < N; ++j) {
             ok &= std::uint32_t(local[j]) - 1u < limit;
-            record.nodes[j] = local[j] - 1;
+            record.nodes[j] = std::int32_t(std::uint32_t(local[j]) - 1u);  // no overflow on a damaged number
         }
         if (!ok) return i;
         if constexpr (Columns > N) materials[i] = local[N];
