@@ -355,10 +355,6 @@ TEST(DamagedBinary, LazyLoadFarPastTheEndFails) {
     EXPECT_NE(reader.errorText().find("Error reading field nodal data"), std::string::npos) << reader.errorText();
 }
 
-}  // namespace
-
-namespace {
-
 // A failed node read keeps the coordinates it reached and zeroes the rest.
 TEST(DamagedNodes, FailedReadLeavesNoStaleCoordinates) {
     const GridSpec grid = damagedGrid(false);
