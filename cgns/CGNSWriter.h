@@ -25,10 +25,6 @@ struct ElementRecordView {
     int cellNodeShift = 0;  // added to the second half of each cell's nodes
 
     std::size_t size() const { return count; }
-    int kind(std::size_t i) const {
-        if (data) return data[i].kind;
-        return i < faceCount ? faces[i].kind : cells[i - faceCount].kind;
-    }
     std::int32_t patchId(std::size_t i) const {
         if (data) return data[i].patchId;
         return i < faceCount ? faces[i].tag : 0;
