@@ -40,13 +40,39 @@ void FLUENTReader::readSectionHeader(std::FILE* f, std::int32_t* id, std::string
         if (headOpen < close) header.assign(headOpen + 1, close);
         return;
     }
-    // The header runs over several lines, up to a lone line feed.
+    // The header runs over several lines, up to a lone line feed or the
+    // parenthesis that closes the section. Without the second stop a section
+    // that never closes takes the rest of the file, and so does each section
+    // the index then finds inside it.
     if (!headOpen) headOpen = std::strchr(open, ' ');
     std::string text = headOpen ? std::string(headOpen + 1) : std::string();
-    std::vector<char> buf(262145);
-    while (std::fgets(buf.data(), static_cast<int>(buf.size()), f)) {
-        if (std::strlen(buf.data()) == 1) break;
-        text += buf.data();
+    int depth = 0;
+    for (const char* p = line; *p; ++p) depth += *p == '(' ? 1 : 0;
+    std::string current;
+    bool closed = false;
+    for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f)) {
+        current += static_cast<char>(c);
+        if (c == '(') ++depth;
+        if (c == ')' && --depth == 0) {
+            closed = true;
+            break;
+        }
+        if (c != '\n') continue;
+        if (current.size() == 1) break;
+        text += current;
+        current.clear();
+    }
+    if (closed) {
+        // As if the line ended at the closing parenthesis; a binary body
+        // starts after the rest of that line and a blank line.
+        text += current;
+        text += '\n';
+        if (*id >= 2000) {
+            int c = std::fgetc(f);
+            while (c != EOF && c != '\n') c = std::fgetc(f);
+            c = std::fgetc(f);
+            if (c != '\n' && c != EOF) std::ungetc(c, f);
+        }
     }
     if (text.size() > 3) text.resize(text.size() - 3);
     header = text;

@@ -179,6 +179,22 @@ TEST(ReaderIndex, TruncatedTrailerEndsTheSearch) {
     EXPECT_EQ(ids(r), (std::vector<int>{2, 3010}));
 }
 
+
+// Headers over several lines without a blank line after them end at the
+// parenthesis that closes their section, not at the end of the file again
+// for every section (file size times section count bytes of headers).
+TEST(ReaderIndex, HeaderWithoutBlankLineEndsAtItsClose) {
+    std::string text = "(2 3)\n";
+    for (int k = 0; k < 2000; ++k) text += "(0 x\n)\n";
+    const std::string path = writeText("open.cas", text);
+    FLUENTReader r;
+    r.setVerbose(0);
+    testing::internal::CaptureStdout();
+    r.read(path.c_str(), 0);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(r.sections().size(), 2001u);
+    for (std::size_t i = 1; i < r.sections().size(); ++i) ASSERT_EQ(r.sectionHeader(static_cast<int>(i)), "x") << i;
+}
 TEST(ReaderIndex, ClosedFileHasNoBodies) {
     const TestMesh m = makeBoxMesh(1, 1, 1, false);
     const std::string path = writeCase(m, true);
