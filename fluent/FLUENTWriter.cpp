@@ -60,9 +60,9 @@ int FLUENTWriter::setCellCount(std::int32_t n) {
     // over the threads that fill them).
     cellList_.clear();
     cellList_.resize(static_cast<std::size_t>(n));
-    FluentCellRecord* cells = cellList_.data();
+    FluentWriterCell* cells = cellList_.data();
 #pragma omp parallel for schedule(static) if (fluent_writer::worthThreads(static_cast<std::size_t>(n)))
-    for (std::int32_t i = 0; i < n; ++i) cells[i] = FluentCellRecord();
+    for (std::int32_t i = 0; i < n; ++i) cells[i] = FluentWriterCell();
     cellRunsValid_ = false;
     meanNodesValid_ = false;
     firstCellZone();  // known before cells are set, possibly from several threads
@@ -90,11 +90,9 @@ int FLUENTWriter::setCell(std::int32_t i, std::int32_t type, const std::int32_t 
         if (nodes[k] < 0 || nodes[k] >= nodeCount_)
             return fail("FLUENTWriter - cell " + std::to_string(i + 1) + " refers to node " +
                         std::to_string(nodes[k] + 1) + " outside the node range");
-    FluentCellRecord& c = cellList_[static_cast<std::size_t>(i)];
+    FluentWriterCell& c = cellList_[static_cast<std::size_t>(i)];
     c.type = type;
     c.zone = firstCellZone() + zoneOffset;
-    c.sectionType = type;
-    c.faceCount = shape->faceCount;
     for (int k = 0; k < shape->nodeCount; ++k) c.nodes[k] = nodes[k] + 1;
     // Only read after setCellCount cleared them, so that threads can set cells at once.
     if (cellRunsValid_) cellRunsValid_ = false;
@@ -111,7 +109,7 @@ void FLUENTWriter::setCellZone(std::int32_t i, std::int32_t zone) {
 
 void FLUENTWriter::sortCellsByZone() {
     std::stable_sort(cellList_.begin(), cellList_.end(),
-                     [](const FluentCellRecord& a, const FluentCellRecord& b) { return a.zone < b.zone; });
+                     [](const FluentWriterCell& a, const FluentWriterCell& b) { return a.zone < b.zone; });
     cellRunsValid_ = false;
     meanNodesValid_ = false;
 }
@@ -122,13 +120,27 @@ const std::vector<FLUENTWriter::CellRun>& FLUENTWriter::cellRuns() {
     std::vector<CellRun>& runs = cellRuns_;
     runs.clear();
     // Every cell is written, also cells of a zone below the first cell zone:
-    // leaving them out would contradict the declared cell count.
-    for (std::size_t i = 0; i < cellList_.size();) {
-        std::size_t j = i + 1;
-        while (j < cellList_.size() && cellList_[j].zone == cellList_[i].zone) ++j;
-        runs.push_back({cellList_[i].zone, static_cast<std::int32_t>(i), static_cast<std::int32_t>(j - i)});
-        i = j;
+    // leaving them out would contradict the declared cell count. The places
+    // where the zone changes are found on all threads, each in its own stretch
+    // of cells, and joined in cell order.
+    const std::size_t n = cellList_.size();
+    std::vector<std::vector<std::size_t>> changes(static_cast<std::size_t>(omp_get_max_threads()));
+#pragma omp parallel if (fluent_writer::worthThreads(n))
+    {
+        const std::size_t t = static_cast<std::size_t>(omp_get_thread_num());
+        const std::size_t all = static_cast<std::size_t>(omp_get_num_threads());
+        const std::size_t hi = n * (t + 1) / all;
+        for (std::size_t i = std::max<std::size_t>(1, n * t / all); i < hi; ++i)
+            if (cellList_[i].zone != cellList_[i - 1].zone) changes[t].push_back(i);
     }
+    std::size_t start = 0;
+    const auto addRun = [&](std::size_t end) {
+        runs.push_back({cellList_[start].zone, static_cast<std::int32_t>(start), static_cast<std::int32_t>(end - start)});
+        start = end;
+    };
+    for (const std::vector<std::size_t>& list : changes)
+        for (std::size_t i : list) addRun(i);
+    if (n > 0) addRun(n);
     return runs;
 }
 

@@ -79,7 +79,7 @@ public:
     int beginDat();
     // 0; 1 for a name that cannot be written (run goes on); kStatusWriteFailed.
     int addDataField(const std::string& name, bool wallField, const double* nodeValues);
-    int writeDataSection(const std::string& name, std::vector<double> cellValues,
+    int writeDataSection(const std::string& name, UninitVector<double> cellValues,
                          bool wallField);
     // Finishes and closes the data file, closes the case file; 0 or kStatusFailed.
     int endDat();
@@ -102,7 +102,7 @@ public:
     static void writeDouble(std::FILE* f, double v);
 
     // Inspection.
-    const UninitVector<FluentCellRecord>& cells() const { return cellList_; }
+    const UninitVector<FluentWriterCell>& cells() const { return cellList_; }
     const ZoneTypeMap& zoneTypes() const { return zoneTypes_; }
     const std::set<std::int32_t>& faceZoneIds() const { return faceZoneIds_; }
     const ShadowFacePairMap& shadowPairs() const { return shadowPairs_; }
@@ -157,7 +157,7 @@ private:
     // Faces of one zone in face index order (empty for an unknown zone).
     std::pair<const std::int32_t*, const std::int32_t*> zoneFaces(std::int32_t zone) const;
     int writeDataComponents(std::int32_t variableId, const std::string& name,
-                            const std::vector<const std::vector<double>*>& comps,
+                            const std::vector<const UninitVector<double>*>& comps,
                             bool wallField);
     int closeCaseFile();
     // Node ids (1-based) of all cells in cell order and their counts, for the cell means.
@@ -174,7 +174,7 @@ private:
     std::FILE* dataFile_ = nullptr;
     std::int32_t nodeCount_ = 0;
     std::vector<double> coordinates_;
-    UninitVector<FluentCellRecord> cellList_;
+    UninitVector<FluentWriterCell> cellList_;
     UninitVector<FluentFaceRecord> faceList_;
     std::set<std::int32_t> faceZoneIds_;
     FLUENTReader* dataTemplateReader_ = nullptr;
@@ -191,8 +191,8 @@ private:
     ShadowFacePairMap shadowPairs_;
     std::set<FaceKey> porousJumpFaces_;
     std::int32_t componentCount_ = 1;
-    std::vector<std::vector<double>> pendingComponents_;
-    std::vector<double> spareValues_;
+    std::vector<UninitVector<double>> pendingComponents_;
+    UninitVector<double> spareValues_;
     // Faces grouped by zone (face indices ascending), rebuilt when zones change.
     std::vector<std::int32_t> zoneBucketIds_;
     std::vector<std::int64_t> zoneBucketStart_;

@@ -1,5 +1,6 @@
 #include "FLUENTWriter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <set>
@@ -8,6 +9,7 @@
 #include "FLUENTWriterSections.h"
 #include "FluentCellTypes.h"
 #include "FluentOutput.h"
+#include "ParallelWork.h"
 
 // The case file: header (own or copied from the template), declarations,
 // cell, face, shadow-face and node sections.
@@ -61,10 +63,14 @@ int FLUENTWriter::writeCase(const std::string& path, bool binary, bool msh) {
     binary_ = binary ? 1 : 0;
     if (nodeCount_ <= 0 || cellList_.empty())
         return fail("FLUENTWriter - Cannot write " + path + ": the mesh has no nodes or no cells");
-    for (std::size_t i = 0; i < cellList_.size(); ++i)
-        if (!fluentCellShape(cellList_[i].type))
-            return fail("FLUENTWriter - Cannot write " + path + ": cell " + std::to_string(i + 1) +
-                        " has no cell type");
+    const std::size_t cellCount = cellList_.size();
+    std::size_t untyped = cellCount;  // the first cell without a type
+#pragma omp parallel for schedule(static) reduction(min : untyped) if (worthThreads(cellCount))
+    for (std::size_t i = 0; i < cellCount; ++i)
+        if (!fluentCellShape(cellList_[i].type)) untyped = std::min(untyped, i);
+    if (untyped < cellCount)
+        return fail("FLUENTWriter - Cannot write " + path + ": cell " + std::to_string(untyped + 1) +
+                    " has no cell type");
     if (!caseFile_) {
         caseFile_ = std::fopen(path.c_str(), "wb");
         casePath_ = path;
@@ -182,11 +188,9 @@ int FLUENTWriter::writeCells() {
         printLine("WARNING: reader with multiple cells zone IDs - will be merged to single");
     const int id = sectionId(12);
     bool mixed = false;
-    for (const FluentCellRecord& c : cellList_)
-        if (c.sectionType != cellList_.front().sectionType) {
-            mixed = true;
-            break;
-        }
+    const std::int32_t firstType = cellList_.front().type;
+#pragma omp parallel for schedule(static) reduction(|| : mixed) if (worthThreads(cellList_.size()))
+    for (std::size_t c = 0; c < cellList_.size(); ++c) mixed = mixed || cellList_[c].type != firstType;
     for (const CellRun& run : cellRuns()) {
         out.text("(");
         out.dec(id);
@@ -198,13 +202,13 @@ int FLUENTWriter::writeCells() {
         out.hex(run.first + run.count);
         out.text(" 1 ");
         if (!mixed) {
-            out.hex(cellList_[static_cast<std::size_t>(run.first)].sectionType);
+            out.hex(cellList_[static_cast<std::size_t>(run.first)].type);
             endSection(out, binary, id);
             continue;
         }
         out.text(binary ? "0)\n(" : "0)(\n");
         for (std::int32_t k = run.first; k < run.first + run.count; ++k) {
-            const std::int32_t type = cellList_[static_cast<std::size_t>(k)].sectionType;
+            const std::int32_t type = cellList_[static_cast<std::size_t>(k)].type;
             if (binary) {
                 out.i32(type);
             } else {
@@ -242,12 +246,12 @@ int FLUENTWriter::writeFaces() {
                 bcType = it->second;
         }
         if (n == 0) continue;
-        int faceType = faceList_[static_cast<std::size_t>(*range.first)].nodeCount;
-        for (const std::int32_t* p = range.first; p != range.second; ++p)
-            if (faceList_[static_cast<std::size_t>(*p)].nodeCount != faceType) {
-                faceType = 0;
-                break;
-            }
+        const std::int32_t firstFaceType = faceList_[static_cast<std::size_t>(*range.first)].nodeCount;
+        bool mixedFaces = false;
+#pragma omp parallel for schedule(static) reduction(|| : mixedFaces) if (worthThreads(static_cast<std::size_t>(n)))
+        for (std::int64_t i = 0; i < n; ++i)
+            mixedFaces = mixedFaces || faceList_[static_cast<std::size_t>(range.first[i])].nodeCount != firstFaceType;
+        const int faceType = mixedFaces ? 0 : firstFaceType;
         out.text("(");
         out.dec(id);
         out.text(" (");

@@ -190,8 +190,9 @@ int FLUENTWriter::addDataField(const std::string& name, bool wallField, const do
             }
         }
     }
-    // The array of the previous single-component field is reused; every entry is set.
-    std::vector<double> cellValues = std::move(spareValues_);
+    // The array of the previous single-component field is reused; every entry
+    // is set below, on the threads that write it.
+    UninitVector<double> cellValues = std::move(spareValues_);
     cellValues.resize(cellList_.size());
     const UninitVector<std::int32_t>& ids = meanNodes();
     const std::uint8_t* counts = meanNodeCounts_.data();
@@ -222,13 +223,13 @@ int FLUENTWriter::addDataField(const std::string& name, bool wallField, const do
     return writeDataSection(name, std::move(cellValues), wallField);
 }
 
-int FLUENTWriter::writeDataSection(const std::string& name, std::vector<double> cellValues, bool wallField) {
+int FLUENTWriter::writeDataSection(const std::string& name, UninitVector<double> cellValues, bool wallField) {
     if (ensureDatOpen() != 0) return kStatusWriteFailed;
     std::int32_t id = getFluentVariableId(name);
     if (id >= 0) {
         componentCount_ = 1;
         pendingComponents_.clear();
-        const std::vector<const std::vector<double>*> comps = {&cellValues};
+        const std::vector<const UninitVector<double>*> comps = {&cellValues};
         const int status = writeDataComponents(id, name, comps, wallField);
         spareValues_ = std::move(cellValues);
         return status;
@@ -250,7 +251,7 @@ int FLUENTWriter::writeDataSection(const std::string& name, std::vector<double> 
         ++componentCount_;
         return 0;
     }
-    const std::vector<const std::vector<double>*> comps = {&pendingComponents_[0], &pendingComponents_[1],
+    const std::vector<const UninitVector<double>*> comps = {&pendingComponents_[0], &pendingComponents_[1],
                                                           &cellValues};
     const int status = writeDataComponents(id, name, comps, wallField);
     pendingComponents_.clear();
@@ -258,7 +259,7 @@ int FLUENTWriter::writeDataSection(const std::string& name, std::vector<double> 
 }
 
 int FLUENTWriter::writeDataComponents(std::int32_t variableId, const std::string& name,
-                                      const std::vector<const std::vector<double>*>& comps, bool wallField) {
+                                      const std::vector<const UninitVector<double>*>& comps, bool wallField) {
     double operatingPressure = 0.0;
     const bool gauge = name == "PRESSURE" && templateReader_;
     if (gauge) {
@@ -340,7 +341,7 @@ int FLUENTWriter::writeDataComponents(std::int32_t variableId, const std::string
                 const double area =
                     scaleByArea ? faceArea(faceList_[static_cast<std::size_t>(zoneBucketFaces_[i])]) : 0.0;
                 for (std::size_t k = 0; k < ncomp; ++k) {
-                    const std::vector<double>& v = *comps[k];
+                    const UninitVector<double>& v = *comps[k];
                     float face = static_cast<float>(v[static_cast<std::size_t>(cells.cell1 - 1)]);
                     if (cells.cell0 != 0) {
                         const float other = static_cast<float>(v[static_cast<std::size_t>(cells.cell0 - 1)]);

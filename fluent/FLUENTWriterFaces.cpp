@@ -40,7 +40,7 @@ bool slotLess(const SlotEntry& x, const SlotEntry& y) {
 bool sameFace(const SlotEntry& x, const SlotEntry& y) { return x.b == y.b && x.c == y.c && x.d == y.d; }
 
 // Smallest node id of local face j of a cell.
-inline std::int32_t minFaceNode(const FluentCellRecord& cell, const FluentCellShape& shape, int j) {
+inline std::int32_t minFaceNode(const FluentWriterCell& cell, const FluentCellShape& shape, int j) {
     std::int32_t m = cell.nodes[shape.faceNodes[j][0]];
     for (int k = 1; k < shape.faceNodeCount[j]; ++k) m = std::min(m, cell.nodes[shape.faceNodes[j][k]]);
     return m;
@@ -102,7 +102,7 @@ int FLUENTWriter::buildFaces(bool keyAllInteriorFaces) {
     const std::int32_t firstType = cellCount > 0 ? cellList_[0].type : -1;
 #pragma omp parallel for schedule(static) reduction(+ : slotCount) reduction(&& : uniform) if (worthThreads(cellCount))
     for (std::size_t c = 0; c < cellCount; ++c) {
-        const FluentCellRecord& cell = cellList_[c];
+        const FluentWriterCell& cell = cellList_[c];
         const FluentCellShape* shape = shapeOf(cell.type);
         uniform = uniform && shape && cell.type == firstType;
         if (!shape) continue;
@@ -159,7 +159,7 @@ int FLUENTWriter::buildFaces(bool keyAllInteriorFaces) {
         std::vector<std::uint32_t> fill(groupStart.begin(), groupStart.end() - 1);
 #pragma omp parallel for schedule(static) if (worthThreads(cellCount))
         for (std::size_t c = 0; c < cellCount; ++c) {
-            const FluentCellRecord& cell = cellList_[c];
+            const FluentWriterCell& cell = cellList_[c];
             const FluentCellShape* shape = shapeOf(cell.type);
             if (!shape) continue;
             std::uint32_t slot = firstSlot(c);
@@ -197,7 +197,7 @@ int FLUENTWriter::buildFaces(bool keyAllInteriorFaces) {
                 std::size_t c;
                 int j;
                 locate(slot, c, j);
-                const FluentCellRecord& cell = cellList_[c];
+                const FluentWriterCell& cell = cellList_[c];
                 const FluentCellShape& shape = *shapeOf(cell.type);
                 const int n = shape.faceNodeCount[j];
                 std::int32_t ids[4] = {0, 0, 0, 0};
@@ -273,7 +273,7 @@ int FLUENTWriter::buildFaces(bool keyAllInteriorFaces) {
             std::size_t face = blockFirstFace[b];
             std::int32_t lastZone = std::numeric_limits<std::int32_t>::min();
             for (std::size_t c = b * kBlock; c < blockEnd(b); ++c) {
-                const FluentCellRecord& cell = cellList_[c];
+                const FluentWriterCell& cell = cellList_[c];
                 const FluentCellShape* shape = shapeOf(cell.type);
                 if (!shape) continue;
                 const std::int32_t zone = interiorZoneOf(cell.zone);

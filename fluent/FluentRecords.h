@@ -7,8 +7,8 @@
 
 // Fixed-layout records shared by the Fluent reader and writer.
 
-// One cell. The reader fills faceIds while attaching faces; the writer leaves
-// them at -1. Node ids are 1-based file ids.
+// One cell as the reader builds it: faceIds are filled while faces are
+// attached. Node ids are 1-based file ids.
 struct FluentCellRecord {
     std::int32_t type = -1;
     std::int32_t spare = 3;
@@ -17,6 +17,15 @@ struct FluentCellRecord {
     std::int32_t faceIds[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
     std::int32_t nodes[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
     std::int32_t zone = -1;
+};
+
+// One cell as the writer holds it: the type, zone and 1-based node ids that
+// the case and data sections need, less than half the reader's record (the
+// writer holds millions of them).
+struct FluentWriterCell {
+    std::int32_t type = -1;
+    std::int32_t zone = -1;
+    std::int32_t nodes[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
 };
 
 // One face. The reader stores a face line's second cell in cell1; the writer
@@ -32,6 +41,7 @@ struct FluentFaceRecord {
 };
 
 static_assert(sizeof(FluentCellRecord) == 21 * 4, "FluentCellRecord layout");
+static_assert(sizeof(FluentWriterCell) == 10 * 4, "FluentWriterCell layout");
 static_assert(sizeof(FluentFaceRecord) == 9 * 4, "FluentFaceRecord layout");
 
 constexpr int kFluentPolyMaxFaces = 67;

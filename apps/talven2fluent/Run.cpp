@@ -11,6 +11,7 @@
 #include "GridMapping.h"
 #include "MappingTables.h"
 #include "Options.h"
+#include "ParallelWork.h"
 #include "TALVENReader.h"
 #include "elembasis.h"
 
@@ -69,6 +70,7 @@ int Conversion::handOverGrid() {
     const int nodeCount = grid_.nodeCount();
     const double* xyz = grid_.coordinates();
     writer_.setNodeCount(nodeCount);
+#pragma omp parallel for schedule(static) if (fluent_writer::worthThreads(static_cast<std::size_t>(nodeCount)))
     for (int i = 0; i < nodeCount; ++i)
         writer_.setNode(i, xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]);
 

@@ -169,8 +169,8 @@ TEST(WriterCells, ZonesTypesAndRefusals) {
     EXPECT_EQ(w.setCell(1, 2, m.cells.back().nodes.data(), 2), 0);
     EXPECT_EQ(w.cells()[0].zone, 3);
     EXPECT_EQ(w.cells()[1].zone, 5);
-    EXPECT_EQ(w.cells()[0].faceCount, 4);
-    EXPECT_EQ(w.cells()[0].sectionType, 2);
+    EXPECT_EQ(fluentCellShape(w.cells()[0].type)->faceCount, 4);
+    EXPECT_EQ(w.cells()[0].type, 2);
     EXPECT_EQ(w.cells()[0].nodes[0], m.cells.back().nodes[0] + 1);
     const std::int32_t nodes[8] = {0, 1, 2, 0, 0, 0, 0, 0};
     EXPECT_EQ(w.setCell(2, 1, nodes, 0), FLUENTWriter::kStatusFatalCellType);
