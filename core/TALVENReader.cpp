@@ -97,28 +97,53 @@ void zeroUnread(UninitVector<T>& v, std::int64_t from, std::int64_t to) {
     std::memset(reinterpret_cast<char*>(v.data()) + kept, 0, bytes - kept);
 }
 
-// Turns a block's node numbers, read into the block's own record storage, into
-// CellRecords. Working from the back never overwrites numbers not yet used,
-// since a record (36 bytes) is at least as long as one cell's numbers. Returns
-// the index of the first cell with a node number outside 1..nnode, or -1.
+// Turns cell i's node numbers, read into the block's own record storage, into
+// its CellRecord; false when a number lies outside 1..nnode.
+template <int N, int Columns>
+bool unpackCell(char* region, int i, int type, std::uint32_t limit, int* materials) {
+    int local[Columns];
+    std::memcpy(local, region + 4 * Columns * std::size_t(i), 4 * Columns);
+    CellRecord record;
+    record.kind = std::uint8_t(type);
+    record.numNodes = std::uint8_t(N);
+    bool ok = true;
+    for (int j = 0; j < N; ++j) {
+        ok &= std::uint32_t(local[j]) - 1u < limit;
+        record.nodes[j] = std::int32_t(std::uint32_t(local[j]) - 1u);  // no overflow on a damaged number
+    }
+    if (!ok) return false;
+    if constexpr (Columns > N) materials[i] = local[N];
+    std::memcpy(region + sizeof(CellRecord) * std::size_t(i), &record, sizeof(CellRecord));
+    return true;
+}
+
+// Unpacks a block's cells in place, from the back, so that no second copy of
+// the connectivity is needed: a record (36 bytes) is at least as long as one
+// cell's numbers, so a record never lands on numbers of cells not yet done.
+// The cells whose records lie wholly past the numbers still unread go at once
+// on all threads, in rounds that shrink towards the front; the last few go in
+// order. Returns the index of the last cell with a node number outside
+// 1..nnode (the one an unpacking from the back meets first), or -1.
 template <int N, int Columns>
 int unpackCellsOf(char* region, int nelem, int type, int nnode, int* materials) {
+    constexpr std::int64_t kRecord = sizeof(CellRecord), kNumbers = 4 * Columns;
+    static_assert(kRecord >= kNumbers, "a record must hold its cell's numbers");
+    constexpr int kSerialCells = 4096;
     const std::uint32_t limit = std::uint32_t(nnode);
-    for (int i = nelem - 1; i >= 0; --i) {
-        int local[Columns];
-        std::memcpy(local, region + 4 * Columns * std::size_t(i), 4 * Columns);
-        CellRecord record;
-        record.kind = std::uint8_t(type);
-        record.numNodes = std::uint8_t(N);
-        bool ok = true;
-        for (int j = 0; j < N; ++j) {
-            ok &= std::uint32_t(local[j]) - 1u < limit;
-            record.nodes[j] = std::int32_t(std::uint32_t(local[j]) - 1u);  // no overflow on a damaged number
-        }
-        if (!ok) return i;
-        if constexpr (Columns > N) materials[i] = local[N];
-        std::memcpy(region + sizeof(CellRecord) * std::size_t(i), &record, sizeof(CellRecord));
+    int hi = nelem;
+    while (hi > kSerialCells) {
+        // Records of cells lo..hi-1 start at or past the end of the numbers of
+        // cells 0..hi-1 (or, with equal sizes, each replaces only its own numbers).
+        const int lo = kRecord == kNumbers ? 0 : int((std::int64_t(hi) * kNumbers + kRecord - 1) / kRecord);
+        int bad = -1;
+#pragma omp parallel for schedule(static) reduction(max : bad)
+        for (int i = lo; i < hi; ++i)
+            if (!unpackCell<N, Columns>(region, i, type, limit, materials)) bad = std::max(bad, i);
+        if (bad >= 0) return bad;
+        hi = lo;
     }
+    for (int i = hi - 1; i >= 0; --i)
+        if (!unpackCell<N, Columns>(region, i, type, limit, materials)) return i;
     return -1;
 }
 
