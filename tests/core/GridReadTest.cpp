@@ -417,4 +417,73 @@ TEST(AsciiGridVariants, RepeatsAndCarriageReturnsReadTheSame) {
     }
 }
 
+// Blocks of thousands of cells are unpacked in place on all threads, in rounds
+// from the back: every record must come out as written, for each cell size
+// against the record size (tetrahedra, hexahedra, hexahedra with a material
+// column, whose numbers are exactly as long as a record).
+struct LargeBlockCase {
+    const char* name;
+    Encoding encoding;
+    bool tetra;
+    bool materialColumn;
+};
+class LargeBlock : public ::testing::TestWithParam<LargeBlockCase> {};
+
+GridSpec largeBox(const LargeBlockCase& c) {
+    BoxOptions o;
+    o.nx = o.ny = o.nz = c.tetra ? 10 : 20;  // 6000 tetrahedra or 8000 hexahedra
+    o.tetra = c.tetra;
+    GridSpec spec = makeBoxGrid(o);
+    if (c.materialColumn) {
+        spec.materialPlace = MaterialPlace::AfterCells;
+        for (int i = 0; i < spec.cellCount(); ++i) spec.materials.push_back(i % 7);
+    }
+    return spec;
+}
+
+TEST_P(LargeBlock, EveryRecordAsWritten) {
+    const LargeBlockCase& c = GetParam();
+    const GridSpec spec = largeBox(c);
+    ASSERT_EQ(spec.blocks.size(), 1u);
+    auto r = readGrid(spec, c.encoding);
+    ASSERT_EQ(r.status, 0) << r.reader->errorText();
+    const CellBlock& b = spec.blocks[0];
+    const int n = nodesPerCell(b.type);
+    ASSERT_EQ(r.reader->cellCount(), spec.cellCount());
+    for (int cell = 0; cell < spec.cellCount(); ++cell) {
+        const CellRecord& rec = r.reader->cells()[cell];
+        ASSERT_EQ(rec.kind, b.type) << cell;
+        ASSERT_EQ(rec.numNodes, n) << cell;
+        for (int j = 0; j < 8; ++j) {
+            ASSERT_EQ(rec.nodes[j], j < n ? b.nodes[std::size_t(cell * n + j)] - 1 : 0) << cell;
+        }
+    }
+    if (c.materialColumn) {
+        EXPECT_EQ(r.reader->materials(), spec.materials);
+    }
+}
+
+// With bad node numbers in several rounds, the message names the last of them,
+// as a cell-by-cell unpacking from the back would.
+TEST_P(LargeBlock, BadNodeNumberNamesTheLastBadCell) {
+    const LargeBlockCase& c = GetParam();
+    GridSpec spec = largeBox(c);
+    const int n = nodesPerCell(spec.blocks[0].type);
+    const int last = spec.cellCount() - 1;
+    for (int cell : {17, spec.cellCount() / 2, last - 3}) spec.blocks[0].nodes[std::size_t(cell * n + 1)] = 0;
+    auto r = readGrid(spec, c.encoding);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.reader->errorText().find("node number out of range in cell " + std::to_string(last - 3 + 1)),
+              std::string::npos)
+        << r.reader->errorText();
+    EXPECT_EQ(r.reader->cellCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, LargeBlock,
+                         ::testing::Values(LargeBlockCase{"tetra_le", Encoding::BinaryLittle, true, false},
+                                           LargeBlockCase{"tetra_ascii", Encoding::Ascii, true, false},
+                                           LargeBlockCase{"hexa_be", Encoding::BinaryBig, false, false},
+                                           LargeBlockCase{"hexa_material_ascii", Encoding::Ascii, false, true}),
+                         [](const ::testing::TestParamInfo<LargeBlockCase>& info) { return info.param.name; });
+
 }  // namespace
