@@ -4,8 +4,9 @@
 //   - the floor program: a minimal program that reads the same TALVEN files and
 //     writes the same CGNS content through the library (--floor below);
 //   - `cat` of the two inputs plus `cp` of the output, one shell command.
-// Every figure is a whole process against a whole process, best of five runs; the
-// peak resident size (VmHWM, from wait4) belongs to that run alone.
+// Every figure is a whole process against a whole process, best of five runs,
+// the steps run in turns so that each meets the machine as the others do; the
+// peak resident size (from wait4) belongs to that step alone.
 //
 //   bench_talven2cgns [cubes-per-side (default 112)] [directory (default /tmp)] [--keep]
 //       (the tetrahedron box has 99/112 of the cubes per side: 1 M nodes, 5.8 M cells)
@@ -14,6 +15,7 @@
 //
 // Missed targets are printed verdicts: the program exits 0 whenever everything ran.
 #include <cgnslib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -45,32 +47,6 @@ constexpr double kMemoryTarget = 1.5;  // peak RSS / the grid and field arrays
 
 double seconds(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
-}
-
-struct ChildRun {
-    bool ok = false;
-    double wall = 1e30;  // best of the runs
-    long peakKb = 0;     // largest of the runs
-    std::vector<std::string> outputs;  // standard output of each run
-};
-
-// Runs argv as a child with its standard output captured; wall time and peak RSS.
-ChildRun spawnChild(const std::vector<std::string>& args) {
-    ChildRun best;
-    for (int run = 0; run < kRuns; ++run) {
-        const ChildOutcome r = runChild(args);
-        if (!r.started) return best;
-        if (!r.succeeded) {
-            std::fprintf(stderr, "%s failed:\n%s\n", args[0].c_str(), r.output.c_str());
-            best.ok = false;
-            return best;
-        }
-        best.ok = true;
-        best.wall = std::min(best.wall, r.seconds);
-        best.peakKb = std::max(best.peakKb, r.peakKb);
-        best.outputs.push_back(r.output);
-    }
-    return best;
 }
 
 // The floor program: the TALVEN read, then the same arrays written with the same
@@ -242,24 +218,30 @@ bool writeInputs(const talven_test::GridSpec& grid, const std::string& gridPath,
 int benchGridAt(const char* self, const std::string& gridPath, const std::string& solutionPath,
                 const std::string& stem, double arraysMb, bool keep) {
     int failures = 0;
-    const ChildRun read = spawnChild({self, "--read", gridPath, solutionPath});
-    if (!read.ok) ++failures;
-    std::printf("  TALVEN grid and solution read alone: %.3f s, peak RSS %.0f MiB\n", read.wall,
-                read.peakKb / 1024.0);
     for (const std::string storage : {"adf", "hdf"}) {
         const std::string out = stem + "_" + storage;
-        const ChildRun conversion =
-            spawnChild({TALVEN2CGNS_PROGRAM, gridPath, solutionPath, "-" + storage, "-out=" + out});
-        const ChildRun floorProgram =
-            spawnChild({self, "--floor", gridPath, solutionPath, storage, out + "_floor.cgns"});
         const std::string copy = out + "_copy.cgns";
-        const ChildRun catCopy = spawnChild({"/bin/sh", "-c",
-                                             "cat '" + gridPath + "' '" + solutionPath + "' > /dev/null && cp '" +
-                                                 out + ".cgns' '" + copy + "'"});
-        if (!conversion.ok || !floorProgram.ok || !catCopy.ok) {
+        // The read alone, the conversion, the floor program and cat + cp in turns.
+        const std::vector<StepRuns> steps = runInTurns(
+            {{{self, "--read", gridPath, solutionPath}, {}},
+             {{TALVEN2CGNS_PROGRAM, gridPath, solutionPath, "-" + storage, "-out=" + out}, {out + ".cgns"}},
+             {{self, "--floor", gridPath, solutionPath, storage, out + "_floor.cgns"}, {out + "_floor.cgns"}},
+             {{"/bin/sh", "-c",
+               "cat '" + gridPath + "' '" + solutionPath + "' > /dev/null && cp '" + out + ".cgns' '" + copy + "'"},
+              {copy}}},
+            kRuns);
+        const StepRuns& read = steps[0];
+        const StepRuns& conversion = steps[1];
+        const StepRuns& floorProgram = steps[2];
+        const StepRuns& catCopy = steps[3];
+        for (const StepRuns& step : steps)
+            if (!step.ok) std::fprintf(stderr, "a step failed:\n%s\n", step.outputs.empty() ? "" : step.outputs.back().c_str());
+        if (!read.ok || !conversion.ok || !floorProgram.ok || !catCopy.ok) {
             ++failures;
             continue;
         }
+        std::printf("  TALVEN grid and solution read alone: %.3f s, peak RSS %.0f MiB\n", read.best,
+                    read.peakKb / 1024.0);
         // The floor program's own split: library calls, and its array building.
         double librarySeconds = 1e30, buildSeconds = 1e30;
         for (const std::string& text : floorProgram.outputs) {
@@ -270,16 +252,16 @@ int benchGridAt(const char* self, const std::string& gridPath, const std::string
             librarySeconds = std::min(librarySeconds, library);
             buildSeconds = std::min(buildSeconds, build);
         }
-        const double toFloor = conversion.wall / floorProgram.wall;
-        const double toCopy = conversion.wall / catCopy.wall;
+        const double toFloor = conversion.best / floorProgram.best;
+        const double toCopy = conversion.best / catCopy.best;
         const double memory = conversion.peakKb / 1024.0 / arraysMb;
         const auto verdict = [](bool met) { return met ? "met" : "MISSED"; };
-        std::printf("  %s: talven2cgns %.3f s, peak RSS %.0f MiB\n", storage.c_str(), conversion.wall,
+        std::printf("  %s: talven2cgns %.3f s, peak RSS %.0f MiB\n", storage.c_str(), conversion.best,
                     conversion.peakKb / 1024.0);
         std::printf("       floor program %.3f s (its library calls %.3f s, its array building %.3f s),"
                     " peak RSS %.0f MiB\n",
-                    floorProgram.wall, librarySeconds, buildSeconds, floorProgram.peakKb / 1024.0);
-        std::printf("       cat of the inputs + cp of the output %.3f s\n", catCopy.wall);
+                    floorProgram.best, librarySeconds, buildSeconds, floorProgram.peakKb / 1024.0);
+        std::printf("       cat of the inputs + cp of the output %.3f s\n", catCopy.best);
         std::printf("       %.2f x the floor program (target <= %.2f: %s)\n", toFloor, kFloorTarget,
                     verdict(toFloor <= kFloorTarget));
         std::printf("       %.2f x cat + cp (target <= %.1f: %s)\n", toCopy, kCopyTarget,
@@ -305,6 +287,7 @@ int main(int argc, char** argv) {
     const int cubes = args.cubes;
     const std::string& dir = args.dir;
     const bool keep = args.keep;
+    ::mkdir(dir.c_str(), 0755);  // an existing directory stays as it is
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     int failures = 0;
     for (const bool tetra : {false, true}) {

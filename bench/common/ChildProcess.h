@@ -53,3 +53,45 @@ inline ChildOutcome runChild(const std::vector<std::string>& args) {
     outcome.succeeded = WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0;
     return outcome;
 }
+
+// Steps of one comparison run in turns, run after run, so that each meets the
+// machine in the state the others meet it in (a shared machine drifts within
+// seconds). Before every run of a step its output files are removed and dirty
+// pages flushed, outside the timing: no run pays for the writeback or the
+// truncation of an earlier run's files.
+struct TimedStep {
+    std::vector<std::string> command;
+    std::vector<std::string> outputs;  // removed before each run
+};
+
+struct StepRuns {
+    bool ok = true;                    // every run exited with 0
+    double best = -1;                  // best wall time, seconds
+    long peakKb = 0;                   // largest peak resident size of the runs
+    std::vector<std::string> outputs;  // standard output of each run
+};
+
+inline std::vector<StepRuns> runInTurns(const std::vector<TimedStep>& steps, int runs) {
+    std::vector<StepRuns> result(steps.size());
+    const auto removeOutputs = [](const TimedStep& step) {
+        for (const std::string& path : step.outputs) ::unlink(path.c_str());
+    };
+    for (int run = 0; run < runs; ++run) {
+        for (std::size_t s = 0; s < steps.size(); ++s) {
+            StepRuns& r = result[s];
+            if (!r.ok) continue;
+            removeOutputs(steps[s]);
+            ::sync();
+            const ChildOutcome c = runChild(steps[s].command);
+            if (!c.succeeded) {
+                r.ok = false;
+                r.outputs.push_back(c.output);
+                continue;
+            }
+            if (r.best < 0 || c.seconds < r.best) r.best = c.seconds;
+            if (c.peakKb > r.peakKb) r.peakKb = c.peakKb;
+            r.outputs.push_back(c.output);
+        }
+    }
+    return result;
+}

@@ -3,10 +3,11 @@
 // cores, and sets each conversion against whole processes of the same run: a
 // floor program that reads the same input through the project's reader and
 // writes the same byte counts, `dd` writing the output's byte count, and `cat`
-// of the inputs. Also the peak memory against the arrays. Each step runs three
-// times and the best run counts (the machine is shared). Dirty pages are
-// flushed before every timed step: on a disk-backed directory, writeback of
-// earlier output otherwise lands in the next run's time. Missed targets are
+// of the inputs. Also the peak memory against the arrays. The conversion, its
+// floor and dd run in turns, three times, and the best run of each counts (the
+// machine is shared and drifts). Outputs are removed and dirty pages flushed
+// before every timed step: on a disk-backed directory, writeback or truncation
+// of earlier output otherwise lands in the next run's time. Missed targets are
 // printed verdicts; the program exits 0 whenever the steps ran.
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -24,14 +25,12 @@
 
 namespace {
 
-// One timed conversion with absolute paths; dirty pages are flushed first.
-ChildOutcome runConversion(const std::string& dir, const std::vector<std::string>& args) {
+// The conversion's command line with absolute paths.
+std::vector<std::string> conversionCommand(const std::string& dir, const std::vector<std::string>& args) {
     std::vector<std::string> command = {TALVEN2FLUENT_PATH, dir + "/" + args[0], dir + "/" + args[1],
                                         "-out=" + dir + "/" + args[2]};
     command.insert(command.end(), args.begin() + 3, args.end());
-    std::fflush(stdout);
-    sync();
-    return runChild(command);
+    return command;
 }
 
 long long fileSize(const std::string& path) {
@@ -115,32 +114,32 @@ int main(int argc, char** argv) {
         for (int threads : {1, allCores}) {
             setThreads(threads);
             const std::string base = dir + "/" + m.args[2];
-            ChildOutcome best;
-            long long casBytes = 0, datBytes = 0;
-            for (int run = 0; run < kRuns; ++run) {
-                const ChildOutcome s = runConversion(dir, m.args);
-                std::printf("%-6s %2d thread(s) run %d: %s, %.2f s\n", m.name, threads, run + 1,
-                            s.succeeded ? "ok" : "FAILED", s.seconds);
-                if (run == 0 || !s.succeeded || (best.succeeded && s.seconds < best.seconds)) {
-                    best = s;
-                    casBytes = fileSize(base + ".cas");
-                    datBytes = fileSize(base + ".dat");
-                }
-                std::remove((base + ".cas").c_str());
-                std::remove((base + ".dat").c_str());
-            }
+            const std::vector<std::string> outputs = {base + ".cas", base + ".dat"};
+            // One run first for the output sizes that the floor and dd write.
+            std::fflush(stdout);
+            const ChildOutcome first = runChild(conversionCommand(dir, m.args));
+            const long long casBytes = fileSize(base + ".cas"), datBytes = fileSize(base + ".dat");
             const long long bytes = casBytes + datBytes;
-            std::string floorOutput;
-            const double floor = bestSeconds({FLOOR_PATH, dir + "/grid", dir + "/soln", base + ".cas",
-                                              std::to_string(casBytes), base + ".dat", std::to_string(datBytes)},
-                                             &floorOutput);
-            std::remove((base + ".cas").c_str());
-            std::remove((base + ".dat").c_str());
-            const double dd = bestSeconds({"/bin/dd", "if=/dev/zero", "of=" + dir + "/dd.tmp", "bs=4M",
-                                           "count=" + std::to_string(bytes), "iflag=count_bytes", "status=none"});
+            // The conversion, its floor and dd in turns.
+            const std::vector<StepRuns> steps = runInTurns(
+                {{conversionCommand(dir, m.args), outputs},
+                 {{FLOOR_PATH, dir + "/grid", dir + "/soln", base + ".cas", std::to_string(casBytes), base + ".dat",
+                   std::to_string(datBytes)},
+                  outputs},
+                 {{"/bin/dd", "if=/dev/zero", "of=" + dir + "/dd.tmp", "bs=4M", "count=" + std::to_string(bytes),
+                   "iflag=count_bytes", "status=none"},
+                  {dir + "/dd.tmp"}}},
+                first.succeeded ? kRuns : 0);
+            for (const std::string& path : outputs) std::remove(path.c_str());
             std::remove((dir + "/dd.tmp").c_str());
+            ChildOutcome s;
+            s.succeeded = first.succeeded && steps[0].ok;
+            s.seconds = steps[0].best;
+            s.peakKb = steps[0].peakKb;
+            const double floor = steps[1].ok ? steps[1].best : -1;
+            const std::string floorOutput = steps[1].ok && !steps[1].outputs.empty() ? steps[1].outputs[0] : "";
+            const double dd = steps[2].ok ? steps[2].best : -1;
 
-            const ChildOutcome& s = best;
             const double rate = cells / s.seconds;
             const double memRatio = s.peakKb / 1024.0 / arraysMb;
             const double ddRatio = dd > 0 ? s.seconds / dd : -1;
