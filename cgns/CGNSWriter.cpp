@@ -342,6 +342,7 @@ bool CGNSWriter::checkConditions() {
 
 void CGNSWriter::releaseSections() {
     for (UninitVector<int>& buffer : sectionConnectivity_) UninitVector<int>().swap(buffer);
+    std::vector<std::array<int, 10>>().swap(sectionBlockStart_);
     sectionsBuilt_ = false;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Writer of one CGNS file from a grid, its boundary conditions, a reference
 // state and nodal fields. All file access goes through the CGNS library.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -197,6 +198,7 @@ private:
                        long long* connectivitySize = nullptr);
     bool singleZoneSections() const;
     int partitionSingleZone(int* split, std::size_t* invalid, long long* connectivitySize);
+    void fillBuiltSections();
     int placeOtherRecords(int* split);
     void finishPartition();
     int writeBuiltSections(int base, int zone);
@@ -258,5 +260,7 @@ private:
     // Filled once and written once: no zero-filling first.
     UninitVector<int> sectionConnectivity_[10];
     int sectionFirst_[10] = {};
+    int sectionOtherFirst_[10] = {};  // first element number of the other records of each kind
+    std::vector<std::array<int, 10>> sectionBlockStart_;  // per block of records: its first cell of each kind
     int sectionLast_[10] = {};
 };

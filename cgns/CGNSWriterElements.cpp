@@ -118,8 +118,9 @@ std::vector<std::size_t> CGNSWriter::zoneFaces(int zone, const std::vector<char>
     return faces;
 }
 
-// The sections that the one-zone partition filled, each freed once written.
+// The sections that the one-zone partition sized, filled now and each freed once written.
 int CGNSWriter::writeBuiltSections(int base, int zone) {
+    fillBuiltSections();
     int sections = 0;
     for (int kind : sectionKindOrder) {
         if (sectionLast_[kind] < sectionFirst_[kind]) continue;

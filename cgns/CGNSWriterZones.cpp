@@ -263,32 +263,15 @@ int CGNSWriter::partitionSingleZone(int* split, std::size_t* invalid,
         if (elementDimension[kind] == 3)
             fits = fits && volumeCounts[kind] <= static_cast<int>(kindCounts_[kind]);
 
-    if (fits) {
-        // Where each block's cells of a kind start within the kind's section.
-        std::vector<std::array<int, 10>> start(block.size());
-        int placed[10] = {0};
-        for (std::size_t b = 0; b < block.size(); ++b) {
-            for (int kind = 0; kind < 10; ++kind) {
-                start[b][static_cast<std::size_t>(kind)] = placed[kind];
-                placed[kind] += block[b].cells[kind];
-            }
-        }
-#pragma omp parallel for schedule(dynamic, 4)
-        for (std::ptrdiff_t b = 0; b < blocks; ++b) {
-            const std::array<int, 10>& first = start[static_cast<std::size_t>(b)];
-            int* out[10];
-            for (int kind : sectionKindOrder)
-                out[kind] = sectionConnectivity_[kind].data() +
-                            static_cast<std::size_t>(first[static_cast<std::size_t>(kind)]) *
-                                static_cast<std::size_t>(cgnsKindTable[kind].nodes);
-            const std::size_t last = std::min(total, (static_cast<std::size_t>(b) + 1) * blockSize);
-            records.forEach(static_cast<std::size_t>(b) * blockSize, last,
-                            [&](std::size_t, int kind, int count, const std::int32_t* nodes, int) {
-                if (elementDimension[kind] != 3) return;
-                int*& at = out[kind];
-                for (int n = 0; n < count; ++n) at[n] = nodes[n] + 1;
-                at += count;
-            });
+    // Where each block's cells of a kind start within the kind's section: the
+    // sections are filled when they are written (fillBuiltSections), so that
+    // their pages are not touched while the coordinates are written.
+    sectionBlockStart_.assign(fits ? block.size() : 0, {});
+    int placed[10] = {0};
+    for (std::size_t b = 0; b < sectionBlockStart_.size(); ++b) {
+        for (int kind = 0; kind < 10; ++kind) {
+            sectionBlockStart_[b][static_cast<std::size_t>(kind)] = placed[kind];
+            placed[kind] += block[b].cells[kind];
         }
     }
     std::vector<Block>().swap(block);
@@ -335,6 +318,40 @@ int CGNSWriter::partitionSingleZone(int* split, std::size_t* invalid,
         releaseSections();
         return unplaced;
     }
+    // The other records follow the cells in record order, numbered within their kind.
+    std::copy(next, next + 10, sectionOtherFirst_);
+    otherElementNumber_.reserve(otherRecords_.size());
+    for (std::size_t r : otherRecords_) otherElementNumber_.push_back(next[records[r].kind]++ - 1);
+    for (int kind : sectionKindOrder) sectionLast_[kind] = next[kind] - 1;
+    sectionsBuilt_ = true;
+    return unplaced;
+}
+
+// The connectivity of the sections that partitionSingleZone sized: the cells
+// block by block on all threads, then the other records after them.
+void CGNSWriter::fillBuiltSections() {
+    const ElementRecordView& records = elements_;
+    const std::size_t total = records.size();
+    const std::size_t blockSize = std::size_t(1) << 15;
+    const std::ptrdiff_t blocks = static_cast<std::ptrdiff_t>(sectionBlockStart_.size());
+#pragma omp parallel for schedule(dynamic, 4)
+    for (std::ptrdiff_t b = 0; b < blocks; ++b) {
+        const std::array<int, 10>& first = sectionBlockStart_[static_cast<std::size_t>(b)];
+        int* out[10];
+        for (int kind : sectionKindOrder)
+            out[kind] = sectionConnectivity_[kind].data() +
+                        static_cast<std::size_t>(first[static_cast<std::size_t>(kind)]) *
+                            static_cast<std::size_t>(cgnsKindTable[kind].nodes);
+        const std::size_t last = std::min(total, (static_cast<std::size_t>(b) + 1) * blockSize);
+        records.forEach(static_cast<std::size_t>(b) * blockSize, last,
+                        [&](std::size_t, int kind, int count, const std::int32_t* nodes, int) {
+            if (elementDimension[kind] != 3) return;
+            int*& at = out[kind];
+            for (int n = 0; n < count; ++n) at[n] = nodes[n] + 1;
+            at += count;
+        });
+    }
+    std::vector<std::array<int, 10>>().swap(sectionBlockStart_);
     // A node that no cell uses shifts the zone-local numbers of the nodes after it.
     const int* local = nodeLocalIndex_.data();
     if (zoneInfos_[0].nodeTotal != nodeCount_) {
@@ -346,24 +363,17 @@ int CGNSWriter::partitionSingleZone(int* split, std::size_t* invalid,
             for (std::ptrdiff_t i = 0; i < size; ++i) at[i] = local[at[i] - 1] + 1;
         }
     }
-    // The other records follow the cells in record order, numbered within their kind.
     int* out[10];
     for (int kind : sectionKindOrder)
         out[kind] = sectionConnectivity_[kind].data() +
-                    static_cast<std::size_t>(next[kind] - sectionFirst_[kind]) *
+                    static_cast<std::size_t>(sectionOtherFirst_[kind] - sectionFirst_[kind]) *
                         static_cast<std::size_t>(cgnsKindTable[kind].nodes);
-    otherElementNumber_.reserve(otherRecords_.size());
     for (std::size_t r : otherRecords_) {
         const ElementRecord record = records[r];
-        const int kind = record.kind;
-        int* at = out[kind];
+        int*& at = out[record.kind];
         for (int n = 0; n < record.numNodes; ++n) at[n] = local[record.nodes[n]] + 1;
-        out[kind] = at + record.numNodes;
-        otherElementNumber_.push_back(next[kind]++ - 1);
+        at += record.numNodes;
     }
-    for (int kind : sectionKindOrder) sectionLast_[kind] = next[kind] - 1;
-    sectionsBuilt_ = true;
-    return unplaced;
 }
 
 int CGNSWriter::writeZone(int base, int zone) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -10,9 +11,12 @@
 #include <sys/mman.h>
 #endif
 
-// Allocator for the reader's large arrays: blocks of several megabytes are
-// aligned to and backed by huge pages where the system offers them, so that
-// first touching a freshly read grid costs a fraction of the page faults.
+// Allocator for the large arrays: blocks of several megabytes are aligned to
+// and backed by huge pages where the system offers them, so that first
+// touching a freshly read grid costs a fraction of the page faults. On Linux
+// such a block is a mapping of its own, so that its pages go back to the
+// system the moment it is freed (the C heap would keep them, and a released
+// array would still count towards the peak).
 template <class T>
 struct BulkAllocator {
     using value_type = T;
@@ -23,11 +27,24 @@ struct BulkAllocator {
     BulkAllocator(const BulkAllocator<U>&) {}
 
     T* allocate(std::size_t n) {
+        if (n > static_cast<std::size_t>(-1) / 2 / sizeof(T)) throw std::bad_alloc();
         const std::size_t bytes = n * sizeof(T);
         if (bytes < 2 * kAlign) return std::allocator<T>().allocate(n);
-        const std::size_t rounded = (bytes + kAlign - 1) / kAlign * kAlign;
+        const std::size_t rounded = roundedSize(bytes);
+#ifdef __linux__
+        // Mapped with room for the alignment; the ends beyond it are unmapped again.
+        void* raw = mmap(nullptr, rounded + kAlign, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (raw == MAP_FAILED) throw std::bad_alloc();
+        char* const begin = static_cast<char*>(raw);
+        char* const aligned = begin + (kAlign - reinterpret_cast<std::uintptr_t>(begin) % kAlign) % kAlign;
+        if (aligned > begin) munmap(begin, static_cast<std::size_t>(aligned - begin));
+        const std::size_t tail = static_cast<std::size_t>(begin + rounded + kAlign - (aligned + rounded));
+        if (tail > 0) munmap(aligned + rounded, tail);
+        void* p = aligned;
+#else
         void* p = std::aligned_alloc(kAlign, rounded);
         if (!p) throw std::bad_alloc();
+#endif
 #ifdef MADV_HUGEPAGE
         madvise(p, rounded, MADV_HUGEPAGE);
 #endif
@@ -36,10 +53,17 @@ struct BulkAllocator {
     void deallocate(T* p, std::size_t n) {
         if (n * sizeof(T) < 2 * kAlign) {
             std::allocator<T>().deallocate(p, n);
-        } else {
-            std::free(p);
+            return;
         }
+#ifdef __linux__
+        munmap(p, roundedSize(n * sizeof(T)));
+#else
+        std::free(p);
+#endif
     }
+
+private:
+    static std::size_t roundedSize(std::size_t bytes) { return (bytes + kAlign - 1) / kAlign * kAlign; }
 };
 
 template <class T, class U>

@@ -372,6 +372,8 @@ int TALVENReader::readNodes(FileF77& file) {
         periodicNodes_.push_back(i);
         periodicPartners_.push_back(int(-b - 1));
     }
+    // The node ids serve the periodic lists only: their pages go before the cells are read.
+    release(ibound_);
     return 0;
 }
 
