@@ -273,7 +273,7 @@ bool CGNSWriter::checkElements() {
         if (elementDimension[record.kind] != 3) continue;
         const int zone = volumeZoneMap_[record.volumeId];
         for (int n = 0; n < record.numNodes; ++n) {
-            if (nodeZoneMap_[record.nodes[n]] != zone) {
+            if (nodeZone(record.nodes[n]) != zone) {
                 errorList_.add("CGNSWriter - Cells of different zones share nodes");
                 return false;
             }
@@ -539,9 +539,9 @@ int CGNSWriter::writePeriodicity(int base, int zone) {
     for (std::size_t p = 0; p < periodicNodes_.size(); ++p) {
         const int node = periodicNodes_[p];
         const int partner = periodicPartners_[p];
-        if (nodeZoneMap_[node] != zone - 1 || nodeZoneMap_[partner] != zone - 1) continue;
-        points.push_back(nodeLocalIndex_[node] + 1);
-        donors.push_back(nodeLocalIndex_[partner] + 1);
+        if (nodeZone(node) != zone - 1 || nodeZone(partner) != zone - 1) continue;
+        points.push_back(localNode(node) + 1);
+        donors.push_back(localNode(partner) + 1);
     }
     if (points.empty()) return 0;
     int index = 0;

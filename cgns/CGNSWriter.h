@@ -240,8 +240,15 @@ private:
     std::vector<int> otherElementNumber_;
     std::vector<WriterZoneInfo> zoneInfos_;
     std::vector<int> volumeZoneMap_;
+    // Zone of each node (-1: in none) and its number within the zone. A single
+    // zone that holds every node needs neither: both maps stay empty.
     BulkVector<int> nodeLocalIndex_;
     BulkVector<int> nodeZoneMap_;
+    bool everyNodeInZone1_ = false;
+    int nodeZone(int node) const { return everyNodeInZone1_ ? 0 : nodeZoneMap_[static_cast<std::size_t>(node)]; }
+    int localNode(int node) const {
+        return everyNodeInZone1_ ? node : nodeLocalIndex_[static_cast<std::size_t>(node)];
+    }
     std::vector<int> bcZoneMap_;
     CGNSReader* sourceReader_ = nullptr;
     std::vector<std::string> nodalFieldNames_;

@@ -58,7 +58,7 @@ int CGNSWriter::writeBoundaryConditions(int base, int zone) {
                     continue;
                 }
                 for (int n = 0; n < record.numNodes; ++n) {
-                    const int local = nodeLocalIndex_[record.nodes[n]];
+                    const int local = localNode(record.nodes[n]);
                     if (local < 0) {
                         points.push_back(local + 1);
                         continue;

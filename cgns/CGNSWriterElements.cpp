@@ -53,7 +53,7 @@ void CGNSWriter::appendNodes(const ElementRecord& record, BulkVector<int>& conne
     const std::size_t at = connectivity.size();
     connectivity.resize(at + record.numNodes);
     int* out = connectivity.data() + at;
-    for (int n = 0; n < record.numNodes; ++n) out[n] = nodeLocalIndex_[record.nodes[n]] + 1;
+    for (int n = 0; n < record.numNodes; ++n) out[n] = localNode(record.nodes[n]) + 1;
 }
 
 std::vector<int> CGNSWriter::zoneVolumeIds(int zone) const {
@@ -164,12 +164,11 @@ int CGNSWriter::writeElements(int base, int zone) {
     std::copy(firstByKind, firstByKind + 10, nextByKind);
     int* out[10];
     for (int kind = 0; kind < 10; ++kind) out[kind] = connectivity[kind].data();
-    const int* local = nodeLocalIndex_.data();
     for (std::size_t r = 0; r < records.size(); ++r) {
         const ElementRecord& record = records[r];
         if (!single && zoneOfRecord(record) != zone - 1) continue;
         int*& at = out[record.kind];
-        for (int n = 0; n < record.numNodes; ++n) *at++ = local[record.nodes[n]] + 1;
+        for (int n = 0; n < record.numNodes; ++n) *at++ = localNode(record.nodes[n]) + 1;
         recordElementNumber_[r] = nextByKind[record.kind]++ - 1;
     }
 
@@ -211,7 +210,7 @@ int CGNSWriter::writeElementsWithParentData(int base, int zone) {
         records.forEach(0, records.size(), [&](std::size_t r, int, int count,
                                                const std::int32_t* nodes, int) {
             bool all = true;
-            for (int n = 0; n < count && all; ++n) all = nodeZoneMap_[nodes[n]] == zone - 1;
+            for (int n = 0; n < count && all; ++n) all = nodeZone(nodes[n]) == zone - 1;
             inZone[r] = all ? 1 : 0;
         });
     }
@@ -275,13 +274,12 @@ int CGNSWriter::writeElementsWithParentData(int base, int zone) {
         int* out = cellConnectivity.data();
         int* offset = mixed ? cellOffsets.data() + 1 : nullptr;
         if (mixed) cellOffsets.data()[0] = 0;
-        const int* local = nodeLocalIndex_.data();
         const int first = next;
         records.forEach(0, records.size(), [&](std::size_t r, int kind, int count, const std::int32_t* nodes,
                                                int id) {
             if (!isZoneCell(r, kind) || id != volumeId) return;
             if (mixed) *out++ = cgnsKindInfo(kind).cgnsType;
-            for (int n = 0; n < count; ++n) *out++ = local[nodes[n]] + 1;
+            for (int n = 0; n < count; ++n) *out++ = localNode(nodes[n]) + 1;
             if (mixed) *offset++ = static_cast<int>(out - cellConnectivity.data());
             recordElementNumber_[r] = next++ - 1;
             for (int n = 0; n < count; ++n)

@@ -34,7 +34,7 @@ int CGNSWriter::writeSolution(int base, int zone) {
         if (!wholeGrid) {
             std::size_t n = 0;
             for (int node = 0; node < nodeCount_; ++node) {
-                if (nodeZoneMap_[node] != zone - 1) continue;
+                if (nodeZone(node) != zone - 1) continue;
                 if (n == values.size()) {
                     std::printf("Error: mismatch in nodal section size\n");
                     errorList_.add("Error: mismatch in nodal section size");

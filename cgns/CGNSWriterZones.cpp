@@ -38,7 +38,7 @@ int CGNSWriter::elementNumberOf(std::size_t record) const {
 
 int CGNSWriter::zoneOfRecord(const ElementRecord& record) const {
     if (elementDimension[record.kind] == 3) return volumeZoneMap_[record.volumeId];
-    return nodeZoneMap_[record.nodes[record.numNodes - 1]];
+    return nodeZone(record.nodes[record.numNodes - 1]);
 }
 
 // Zone map entries before any record: one per mixed volume section of each source zone.
@@ -62,6 +62,7 @@ int CGNSWriter::partitionZones(int* split, std::size_t* invalid, long long* conn
     const ElementRecordView& records = elements_;
     initialVolumeZoneMap(sourceReader_, volumeZoneMap_);
     zoneInfos_.clear();
+    everyNodeInZone1_ = false;
     nodeZoneMap_.assign(static_cast<std::size_t>(nodeCount_), -1);
 
     otherRecords_.clear();
@@ -107,10 +108,10 @@ int CGNSWriter::placeOtherRecords(int* split) {
     int unplaced = 0;
     for (std::size_t r : otherRecords_) {
         const ElementRecord& record = records[r];
-        int zone = nodeZoneMap_[record.nodes[0]];
+        int zone = nodeZone(record.nodes[0]);
         bool twoZones = false;
         for (int n = 1; n < record.numNodes; ++n) {
-            const int next = nodeZoneMap_[record.nodes[n]];
+            const int next = nodeZone(record.nodes[n]);
             if (next != zone && zone >= 0 && next >= 0) twoZones = true;
             if (next != zone) {
                 // A bar has no third node: slots past numNodes may hold anything.
@@ -127,7 +128,7 @@ int CGNSWriter::placeOtherRecords(int* split) {
             zone = next;
         }
         bool placed = zone >= 0;
-        for (int n = 0; n < record.numNodes; ++n) placed = placed && nodeZoneMap_[record.nodes[n]] >= 0;
+        for (int n = 0; n < record.numNodes; ++n) placed = placed && nodeZone(record.nodes[n]) >= 0;
         if (!placed) {
             ++unplaced;
             continue;
@@ -154,6 +155,10 @@ void CGNSWriter::finishPartition() {
         info.elementOffset = elementOffset;
         nodeOffset += info.nodeTotal;
         elementOffset += info.elementTotal;
+    }
+    if (everyNodeInZone1_) {
+        BulkVector<int>().swap(nodeLocalIndex_);
+        return;
     }
     std::vector<int> seen(zoneInfos_.size(), 0);
     nodeLocalIndex_.resize(static_cast<std::size_t>(nodeCount_));
@@ -282,13 +287,17 @@ int CGNSWriter::partitionSingleZone(int* split, std::size_t* invalid,
         volumeZoneMap_.resize(static_cast<std::size_t>(largestVolumeId) + 1, 0);
     const int volumeTotal = volumeCounts[ELEM_HEXA] + volumeCounts[ELEM_TETRA] +
                             volumeCounts[ELEM_PRISM] + volumeCounts[ELEM_PYRAMID];
-    nodeZoneMap_.resize(static_cast<std::size_t>(nodeCount_));
-    int* zoneOf = nodeZoneMap_.data();
     int usedNodes = 0;
 #pragma omp parallel for reduction(+ : usedNodes) schedule(static)
-    for (int node = 0; node < nodeCount_; ++node) {
-        zoneOf[node] = mark[node] ? 0 : -1;
-        usedNodes += mark[node];
+    for (int node = 0; node < nodeCount_; ++node) usedNodes += mark[node];
+    everyNodeInZone1_ = usedNodes == nodeCount_;
+    if (everyNodeInZone1_) {
+        BulkVector<int>().swap(nodeZoneMap_);
+    } else {
+        nodeZoneMap_.resize(static_cast<std::size_t>(nodeCount_));
+        int* zoneOf = nodeZoneMap_.data();
+#pragma omp parallel for schedule(static)
+        for (int node = 0; node < nodeCount_; ++node) zoneOf[node] = mark[node] ? 0 : -1;
     }
     std::vector<unsigned char>().swap(used);
     if (volumeTotal > 0) {
@@ -353,8 +362,8 @@ void CGNSWriter::fillBuiltSections() {
     }
     std::vector<std::array<int, 10>>().swap(sectionBlockStart_);
     // A node that no cell uses shifts the zone-local numbers of the nodes after it.
-    const int* local = nodeLocalIndex_.data();
-    if (zoneInfos_[0].nodeTotal != nodeCount_) {
+    if (!everyNodeInZone1_) {
+        const int* local = nodeLocalIndex_.data();
         for (int kind : sectionKindOrder) {
             if (elementDimension[kind] != 3) continue;
             int* at = sectionConnectivity_[kind].data();
@@ -371,7 +380,7 @@ void CGNSWriter::fillBuiltSections() {
     for (std::size_t r : otherRecords_) {
         const ElementRecord record = records[r];
         int*& at = out[record.kind];
-        for (int n = 0; n < record.numNodes; ++n) at[n] = local[record.nodes[n]] + 1;
+        for (int n = 0; n < record.numNodes; ++n) at[n] = localNode(record.nodes[n]) + 1;
         at += record.numNodes;
     }
 }
@@ -427,7 +436,7 @@ int CGNSWriter::writeCoordinates(int base, int zone) {
         } else {
             std::size_t k = 0;
             for (int node = 0; node < nodeCount_; ++node)
-                if (nodeZoneMap_[node] == zone - 1) to[k++] = component(node, c);
+                if (nodeZone(node) == zone - 1) to[k++] = component(node, c);
         }
         int index = 0;
         if (cg_coord_write(fileIndex_, base, zone, CGNS_ENUMV(RealDouble), names[c], values.data(),
