@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need.
 set -euo pipefail
-PACKAGES=(build-essential cmake libgtest-dev libbenchmark-dev libcgns-dev libhdf5-dev
+PACKAGES=(build-essential cmake libgtest-dev libbenchmark-dev libcgns-dev libhdf5-dev libaec-dev zlib1g-dev
           cgns-convert python3 python3-vtk9)
 missing=()
 for p in "${PACKAGES[@]}"; do
