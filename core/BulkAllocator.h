@@ -100,3 +100,17 @@ struct NoInitAllocator : BulkAllocator<T> {
 
 template <class T>
 using UninitVector = std::vector<T, NoInitAllocator<T>>;
+
+// Touches every page of a fresh array on all threads before a file is read
+// into it: setting up the pages is the largest cost of filling a new array,
+// and it would otherwise fall on the one thread that copies the file. One byte
+// per page is written; the read then overwrites it like the rest.
+template <class T>
+void touchPages(T* data, std::size_t count) {
+    static_assert(std::is_trivially_copyable<T>::value, "only plain records are touched");
+    constexpr std::size_t kPage = 4096;
+    char* const bytes = reinterpret_cast<char*>(data);
+    const std::ptrdiff_t pages = static_cast<std::ptrdiff_t>((count * sizeof(T) + kPage - 1) / kPage);
+#pragma omp parallel for schedule(static) if (pages >= 256)
+    for (std::ptrdiff_t i = 0; i < pages; ++i) bytes[static_cast<std::size_t>(i) * kPage] = 0;
+}

@@ -415,6 +415,7 @@ int FileF77::readDoubles(std::vector<double, Alloc>& values, int n) {
     int lead = 0;
     if (readDoubleLead(lead, n) || 8 * std::int64_t(n) + 4 > remaining()) return 1;
     values.resize(std::size_t(n));
+    touchPages(values.data(), values.size());
     if (n > 0 && readPayload(values.data(), n, 8)) return 1;
     return readTrail(lead);
 }

@@ -315,6 +315,7 @@ int TALVENReader::readNodes(FileF77& file) {
     // Both arrays are filled by the reads below; what a failed read leaves
     // unread is zeroed.
     coords_.resize(3 * std::size_t(n));
+    touchPages(coords_.data(), coords_.size());
     ibound_.resize(std::size_t(n));
     nnode_ = n;
     if (file.isBinary()) {
@@ -393,6 +394,7 @@ int TALVENReader::readCells(FileF77& file) {
         return fail("TALVENReader - Error reading element connectivity", "cell counts do not fit the file");
     // Every record is written whole by its block's unpacking; a failed read drops the array.
     cells_.resize(std::size_t(total));
+    touchPages(cells_.data(), cells_.size());
     if (solid_ && !binary) materials_.assign(std::size_t(total), 0);
 
     file.setProgress(progressHook, int(std::min<std::int64_t>(progressTotal, kIntMax)));
