@@ -41,7 +41,13 @@ void FLUENTWriter::readTemplateByteOrder() {
 int FLUENTWriter::setNodeCount(std::int32_t n) {
     if (n < 0) return fail("FLUENTWriter - negative node count");
     nodeCount_ = n;
-    coordinates_.assign(static_cast<std::size_t>(n) * 3, 0.0);
+    // Unset nodes stay at the origin; the zeros are first written on all threads.
+    UninitVector<double>().swap(coordinates_);
+    coordinates_.resize(static_cast<std::size_t>(n) * 3);
+    double* xyz = coordinates_.data();
+    const std::ptrdiff_t values = static_cast<std::ptrdiff_t>(coordinates_.size());
+#pragma omp parallel for schedule(static) if (fluent_writer::worthThreads(static_cast<std::size_t>(values)))
+    for (std::ptrdiff_t k = 0; k < values; ++k) xyz[k] = 0.0;
     return 0;
 }
 

@@ -173,7 +173,7 @@ private:
     bool dataCreated_ = false;
     std::FILE* dataFile_ = nullptr;
     std::int32_t nodeCount_ = 0;
-    std::vector<double> coordinates_;
+    UninitVector<double> coordinates_;
     UninitVector<FluentWriterCell> cellList_;
     UninitVector<FluentFaceRecord> faceList_;
     std::set<std::int32_t> faceZoneIds_;

@@ -382,7 +382,7 @@ int FLUENTWriter::endDat() {
         }
     }
     if (dataFailed_) status = kStatusFailed;
-    std::vector<double>().swap(coordinates_);
+    UninitVector<double>().swap(coordinates_);
     UninitVector<std::int32_t>().swap(meanNodeIds_);
     UninitVector<std::uint8_t>().swap(meanNodeCounts_);
     meanNodesValid_ = false;
