@@ -1,12 +1,16 @@
 #include "FileF77.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <type_traits>
+#include <vector>
 
 #include "BulkAllocator.h"
 
@@ -15,19 +19,53 @@ namespace {
 constexpr std::size_t kBufferSize = 1 << 20;
 // Payload parts at least this large are read straight into the caller's array.
 constexpr std::size_t kDirectRead = 1 << 16;
+// Large reads and byte swaps are shared among the threads in pieces of this size.
+constexpr std::size_t kReadStretch = std::size_t(1) << 20;
+constexpr std::ptrdiff_t kParallelValues = std::ptrdiff_t(1) << 18;
 // Numbers are parsed in place; this much look-ahead keeps a token in one piece.
 constexpr std::size_t kTokenWindow = 128;
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 void swapInPlace(void* data, std::size_t count, int size) {
+    const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(count);
     if (size == 4) {
         auto* p = static_cast<std::uint32_t*>(data);
-        for (std::size_t i = 0; i < count; ++i) p[i] = __builtin_bswap32(p[i]);
+#pragma omp parallel for schedule(static) if (n >= kParallelValues)
+        for (std::ptrdiff_t i = 0; i < n; ++i) p[i] = __builtin_bswap32(p[i]);
     } else {
         auto* p = static_cast<std::uint64_t*>(data);
-        for (std::size_t i = 0; i < count; ++i) p[i] = __builtin_bswap64(p[i]);
+#pragma omp parallel for schedule(static) if (n >= kParallelValues)
+        for (std::ptrdiff_t i = 0; i < n; ++i) p[i] = __builtin_bswap64(p[i]);
     }
+}
+
+// Reads n bytes at offset `at` of fd, a large read in stretches on all threads
+// (copying out of the page cache is what a large read costs); the bytes read
+// before the first stretch that came up short.
+std::size_t readAt(int fd, char* out, std::size_t n, std::int64_t at) {
+    const std::size_t stretches = (n + kReadStretch - 1) / kReadStretch;
+    std::vector<std::size_t> got(stretches, 0);
+#pragma omp parallel for schedule(dynamic, 1) if (stretches > 1)
+    for (std::ptrdiff_t s = 0; s < static_cast<std::ptrdiff_t>(stretches); ++s) {
+        const std::size_t first = static_cast<std::size_t>(s) * kReadStretch;
+        const std::size_t length = std::min(kReadStretch, n - first);
+        std::size_t done = 0;
+        while (done < length) {
+            const ssize_t r = ::pread(fd, out + first + done, length - done,
+                                      static_cast<off_t>(at + std::int64_t(first + done)));
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) break;
+            done += std::size_t(r);
+        }
+        got[static_cast<std::size_t>(s)] = done;
+    }
+    std::size_t total = 0;
+    for (std::size_t s = 0; s < stretches; ++s) {
+        total += got[s];
+        if (got[s] != std::min(kReadStretch, n - s * kReadStretch)) break;
+    }
+    return total;
 }
 
 // Base-10 integer with optional sign, as "%d" takes it (blanks already skipped).
@@ -215,9 +253,10 @@ int FileF77::readRaw(void* dst, std::size_t n) {
     bufStart_ += std::int64_t(end_);
     dropBuffer();
     if (n >= kDirectRead) {
-        const std::size_t got = std::fread(out, 1, n, file_);
+        // Read past the stream's position, which then follows.
+        const std::size_t got = readAt(fileno(file_), out, n, bufStart_);
         bufStart_ += std::int64_t(got);
-        if (got != n) eof_ = true;
+        if (fseeko(file_, bufStart_, SEEK_SET) != 0 || got != n) eof_ = true;
         return got == n ? 0 : 1;
     }
     ensure(n);
@@ -249,21 +288,21 @@ int FileF77::readDoubleLead(int& lead, int n) {
 }
 
 int FileF77::readPayload(void* dst, int n, int size) {
-    char* out = static_cast<char*>(dst);
     std::size_t left = std::size_t(n) * std::size_t(size);
+    // The payload is read at once (on all threads when large); the progress
+    // steps that its parts stand for are reported after it, in order.
+    int steps = 0;
     if (callback_ && n > 0 && interval_ > 0) {
         const std::size_t chunk = std::size_t(std::min(interval_, n)) * std::size_t(size);
-        if (chunk > 1024) {
-            while (left > chunk) {
-                counter_ += interval_;
-                callback_(std::uint32_t(counter_), std::uint32_t(total_));
-                if (readRaw(out, chunk)) return 1;
-                out += chunk;
-                left -= chunk;
-            }
-        }
+        if (chunk > 1024)
+            for (std::size_t rest = left; rest > chunk; rest -= chunk) ++steps;
     }
-    if (left && readRaw(out, left)) return 1;
+    const int status = left && readRaw(dst, left) ? 1 : 0;
+    for (int step = 0; step < steps; ++step) {
+        counter_ += interval_;
+        callback_(std::uint32_t(counter_), std::uint32_t(total_));
+    }
+    if (status) return 1;
     if (swap_) swapInPlace(dst, std::size_t(n), size);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "BulkAllocator.h"
 #include "FileF77.h"
 #include "TestFiles.h"
 
@@ -396,6 +397,37 @@ TEST(BinaryRecords, ProgressChunksDeliverTheSameBytes) {
         std::vector<int> read(n);
         ASSERT_EQ(o.f77.readInts(read.data(), n), 0);
         EXPECT_TRUE(calls.empty());
+    }
+}
+
+// Records of several megabytes are read in stretches on all threads and byte
+// swapped on all threads: every value in place, in either byte order; a record
+// cut short fails, and the position stops where the bytes ended.
+TEST(BinaryRecords, LargeRecordsReadWholeInEitherOrder) {
+    const int n = 3 * 1000 * 1000 + 17;  // 24 MB of doubles, not a whole number of stretches
+    std::vector<double> values(std::size_t(n) + 0);
+    for (int i = 0; i < n; ++i) values[std::size_t(i)] = 0.5 * i - 1e6;
+    for (bool swapped : {false, true}) {
+        const std::string bytes = Bytes(swapped).doubleRecord(values).intRecord({7}).str();
+        {
+            Opened o(bytes, 8 * n);
+            UninitVector<double> read;
+            ASSERT_EQ(o.f77.readDoubles(read, n), 0);
+            ASSERT_EQ(read.size(), values.size());
+            for (int i = 0; i < n; i += 997) ASSERT_EQ(read[std::size_t(i)], values[std::size_t(i)]) << i;
+            EXPECT_EQ(read.back(), values.back());
+            int after = 0;
+            ASSERT_EQ(o.f77.readInts(&after, 1), 0);  // the stream follows the stretched read
+            EXPECT_EQ(after, 7);
+            EXPECT_EQ(o.f77.remaining(), 0);
+        }
+        {
+            const std::size_t cut = 4 + 8 * std::size_t(n / 2) + 3;  // marker and half the values
+            Opened o(bytes.substr(0, cut), 8 * n);
+            std::vector<double> read(std::size_t(n), 0.0);
+            EXPECT_EQ(o.f77.readDoubles(read.data(), n), 1);
+            EXPECT_EQ(o.f77.tell(), std::int64_t(cut));
+        }
     }
 }
 
