@@ -262,7 +262,8 @@ private:
     bool partitioned_ = false;
     std::vector<std::size_t> otherRecords_;  // records that are no volume cells, in order
     std::size_t kindCounts_[10] = {};        // records of each kind in the current records
-    // Sections of the one-zone layout, filled while the records are checked.
+    // Sections of the one-zone layout: sized while the records are checked,
+    // filled when they are written (fillBuiltSections).
     bool sectionsBuilt_ = false;
     // Filled once and written once: no zero-filling first.
     UninitVector<int> sectionConnectivity_[10];

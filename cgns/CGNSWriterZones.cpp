@@ -177,10 +177,10 @@ bool CGNSWriter::singleZoneSections() const {
     return !sourceReader_ || sourceReader_->lastZone() - sourceReader_->firstZone() + 1 <= 1;
 }
 
-// partitionZones for one zone, filling the sections in the same pass. Node
-// numbers are global ones until the pass has shown whether every node is used.
-// When the records do not match the counts taken by setCells the sections are
-// dropped and writeElements builds them as for several zones.
+// partitionZones for one zone, sizing the sections in the same pass and
+// noting where each block of records goes in them (fillBuiltSections fills
+// them). When the records do not match the counts taken by setCells the
+// sections are dropped and writeElements builds them as for several zones.
 int CGNSWriter::partitionSingleZone(int* split, std::size_t* invalid,
                                     long long* connectivitySize) {
     *split = 0;
@@ -201,9 +201,9 @@ int CGNSWriter::partitionSingleZone(int* split, std::size_t* invalid,
                                           static_cast<std::size_t>(cgnsKindTable[kind].nodes));
     }
 
-    // The records go in fixed blocks: the first pass counts each block's cells by kind,
-    // so that the second can place every block's connectivity at once. Block sizes do
-    // not depend on the thread count, nor does anything written.
+    // The records go in fixed blocks: this pass counts each block's cells by kind, so
+    // that fillBuiltSections can place every block's connectivity at once. Block sizes
+    // do not depend on the thread count, nor does anything written.
     const std::size_t total = records.size();
     const std::size_t blockSize = std::size_t(1) << 15;
     const std::ptrdiff_t blocks = static_cast<std::ptrdiff_t>((total + blockSize - 1) / blockSize);
