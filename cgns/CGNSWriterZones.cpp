@@ -14,6 +14,9 @@
 namespace {
 // Largest volume id accepted: the zone map is sized by the largest id.
 const int maxVolumeId = 1 << 20;
+// Records per block of the one-zone sections: the pass that counts a block's
+// cells and the one that places them must cut the records alike.
+const std::size_t sectionBlockSize = std::size_t(1) << 15;
 
 // A known kind with its node count, nodes in range, a volume id the zone map can hold.
 inline bool recordIsValid(int kind, int numNodes, const std::int32_t* nodes, int volumeId,
@@ -205,7 +208,7 @@ int CGNSWriter::partitionSingleZone(int* split, std::size_t* invalid,
     // that fillBuiltSections can place every block's connectivity at once. Block sizes
     // do not depend on the thread count, nor does anything written.
     const std::size_t total = records.size();
-    const std::size_t blockSize = std::size_t(1) << 15;
+    const std::size_t blockSize = sectionBlockSize;
     const std::ptrdiff_t blocks = static_cast<std::ptrdiff_t>((total + blockSize - 1) / blockSize);
     struct Block {
         std::size_t invalid;
@@ -341,7 +344,7 @@ int CGNSWriter::partitionSingleZone(int* split, std::size_t* invalid,
 void CGNSWriter::fillBuiltSections() {
     const ElementRecordView& records = elements_;
     const std::size_t total = records.size();
-    const std::size_t blockSize = std::size_t(1) << 15;
+    const std::size_t blockSize = sectionBlockSize;
     const std::ptrdiff_t blocks = static_cast<std::ptrdiff_t>(sectionBlockStart_.size());
 #pragma omp parallel for schedule(dynamic, 4)
     for (std::ptrdiff_t b = 0; b < blocks; ++b) {
