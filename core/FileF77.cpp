@@ -294,8 +294,7 @@ int FileF77::readPayload(void* dst, int n, int size) {
     int steps = 0;
     if (callback_ && n > 0 && interval_ > 0) {
         const std::size_t chunk = std::size_t(std::min(interval_, n)) * std::size_t(size);
-        if (chunk > 1024)
-            for (std::size_t rest = left; rest > chunk; rest -= chunk) ++steps;
+        if (chunk > 1024) steps = int((left - 1) / chunk);  // every chunk but the last
     }
     const int status = left && readRaw(dst, left) ? 1 : 0;
     for (int step = 0; step < steps; ++step) {
