@@ -24,6 +24,12 @@ long residentPages() {
 // A larger block and then a smaller one, each filled and freed: a freed block
 // leaves no resident pages behind.
 TEST(BulkAllocator, LargeBlocksAreAlignedWritableAndReturnedWhenFreed) {
+    // The threads that touch the pages keep their stacks: started before measuring,
+    // so that only the blocks count (with many cores the stacks outweigh a tenth).
+    {
+        UninitVector<double> warm((std::size_t(4) << 20) / sizeof(double));
+        touchPages(warm.data(), warm.size());
+    }
     for (const std::size_t mib : {30, 20}) {
         const std::size_t count = (mib << 20) / sizeof(double) + 3;
         const long pages = long((count * sizeof(double)) / std::size_t(sysconf(_SC_PAGESIZE)));
