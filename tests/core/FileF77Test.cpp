@@ -405,7 +405,7 @@ TEST(BinaryRecords, ProgressChunksDeliverTheSameBytes) {
 // cut short fails, and the position stops where the bytes ended.
 TEST(BinaryRecords, LargeRecordsReadWholeInEitherOrder) {
     const int n = 3 * 1000 * 1000 + 17;  // 24 MB of doubles, not a whole number of stretches
-    std::vector<double> values(std::size_t(n) + 0);
+    std::vector<double> values(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) values[std::size_t(i)] = 0.5 * i - 1e6;
     for (bool swapped : {false, true}) {
         const std::string bytes = Bytes(swapped).doubleRecord(values).intRecord({7}).str();
