@@ -59,9 +59,15 @@ std::string numbered(const char* what, std::int64_t number) {
 
 bool warnedTimeBlock = false;
 
+// Field passes of millions of values run on all threads; both results are
+// sums, so they do not depend on how the values are shared out.
+constexpr std::ptrdiff_t kParallelValues = std::ptrdiff_t(1) << 16;
+
 std::uint32_t wordSum(const double* values, std::size_t count) {
     std::uint32_t sum = 0;
-    for (std::size_t i = 0; i < count; ++i) {
+    const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(count);
+#pragma omp parallel for schedule(static) reduction(+ : sum) if (n >= kParallelValues)
+    for (std::ptrdiff_t i = 0; i < n; ++i) {
         std::uint32_t w[2];
         std::memcpy(w, values + i, 8);
         sum += w[0] + w[1];
@@ -71,9 +77,12 @@ std::uint32_t wordSum(const double* values, std::size_t count) {
 
 int replaceNaN(UninitVector<double>& values) {
     int count = 0;
-    for (double& v : values) {
-        if (std::isnan(v)) {
-            v = 0.0;
+    double* v = values.data();
+    const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(values.size());
+#pragma omp parallel for schedule(static) reduction(+ : count) if (n >= kParallelValues)
+    for (std::ptrdiff_t i = 0; i < n; ++i) {
+        if (std::isnan(v[i])) {
+            v[i] = 0.0;
             ++count;
         }
     }

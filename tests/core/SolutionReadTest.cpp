@@ -132,20 +132,24 @@ TEST_P(SolutionEncoding, HeaderOnlyReadLoadsFieldsLazily) {
     EXPECT_EQ(full.trailerState(), 1);
 }
 
+// A few values, and enough for the field passes (check sum, NaN scan) to run on all threads.
 TEST_P(SolutionEncoding, NaNValuesBecomeZeroWithOneWarning) {
-    SolutionSpec spec = smallSolution(6, 2);
-    spec.fieldRecords[1] = fieldRecord("PRES", "Pressure");
-    spec.data[1][1] = std::numeric_limits<double>::quiet_NaN();
-    spec.data[1][4] = -std::numeric_limits<double>::quiet_NaN();
-    TALVENReader reader;
-    auto r = readSolution(reader, spec, GetParam());
-    ASSERT_EQ(r.status, 0) << reader.errorText();
-    EXPECT_NE(r.out.find("WARNING : 2 NaN value detected in field Pressure\n"), std::string::npos) << r.out;
-    double* values = nullptr;
-    ASSERT_EQ(reader.fieldValues(1, &values), 0);
-    EXPECT_EQ(values[1], 0.0);
-    EXPECT_EQ(values[4], 0.0);
-    EXPECT_EQ(values[5], spec.data[1][5]);
+    for (const int count : {6, 200003}) {
+        SolutionSpec spec = smallSolution(count, 2);
+        spec.fieldRecords[1] = fieldRecord("PRES", "Pressure");
+        const std::vector<int> nan = {1, 4, count - 3};
+        for (int at : nan) spec.data[1][std::size_t(at)] = std::numeric_limits<double>::quiet_NaN();
+        spec.data[1][4] = -spec.data[1][4];
+        TALVENReader reader;
+        auto r = readSolution(reader, spec, GetParam());
+        ASSERT_EQ(r.status, 0) << reader.errorText();
+        EXPECT_EQ(reader.trailerState(), 1);
+        EXPECT_NE(r.out.find("WARNING : 3 NaN value detected in field Pressure\n"), std::string::npos) << r.out;
+        double* values = nullptr;
+        ASSERT_EQ(reader.fieldValues(1, &values), 0);
+        for (int at : nan) EXPECT_EQ(values[at], 0.0) << count << " " << at;
+        EXPECT_EQ(values[count - 1], spec.data[1][std::size_t(count - 1)]);
+    }
 }
 
 TEST_P(SolutionEncoding, TrailerVariants) {
