@@ -57,12 +57,24 @@ int zoneTypeOf(int code, bool periodicCode, bool noPeriod) {
 std::string checkGridIndices(TALVENReader& grid) {
     const int n = grid.nodeCount();
     const CellRecord* cells = grid.cells();
-    for (int k = 0; k < grid.cellCount(); ++k) {
+    const auto cellFault = [&](int k) {
         const CellRecord& c = cells[k];
         if (c.numNodes > 8) return "cell " + std::to_string(k + 1) + " has too many nodes";
         for (int j = 0; j < c.numNodes; ++j)
             if (c.nodes[j] < 0 || c.nodes[j] >= n) return outOfRange("cell", k, c.nodes[j], n);
+        return std::string();
+    };
+    // The first faulty cell is found on all threads, then worded.
+    const int cellCount = grid.cellCount();
+    int firstFaulty = cellCount;
+#pragma omp parallel for schedule(static) reduction(min : firstFaulty) if (fluent_writer::worthThreads(static_cast<std::size_t>(cellCount)))
+    for (int k = 0; k < cellCount; ++k) {
+        const CellRecord& c = cells[k];
+        bool bad = c.numNodes > 8;
+        for (int j = 0; j < c.numNodes && j < 8; ++j) bad = bad || c.nodes[j] < 0 || c.nodes[j] >= n;
+        if (bad) firstFaulty = std::min(firstFaulty, k);
     }
+    if (firstFaulty < cellCount) return cellFault(firstFaulty);
     const BoundaryFaceRecord* faces = grid.boundaryFaces();
     for (int i = 0; i < grid.boundaryFaceCount(); ++i) {
         const BoundaryFaceRecord& f = faces[i];
